@@ -55,11 +55,7 @@ class MachineCheckTest : public ::testing::Test {
     WriteConfig("std", kConfig);
     WriteConfig("pro", kConfig);
     SetOsVersionForTesting({});
-    CGetSystemInfo::FakeMachine m;
-    m.cpus = {L"Intel(R) Core(TM) i7-9700 CPU @ 3.00GHz"};
-    m.videos = {L"NVIDIA GeForce RTX 3060"};
-    m.memory = 16ull << 30;
-    CGetSystemInfo::GetMutableInstance().SetFakeMachineForTesting(m);
+    CGetSystemInfo::GetMutableInstance().SetFakeMachineForTesting({});
     services_.requirementsUrl = RequirementsUrl(server_->BaseUrl());
     services_.query = {28, 1110, "1.0.0.5"};
     appender_->Take();
@@ -125,6 +121,8 @@ TEST_F(MachineCheckTest, EachFailureHasItsCodeAndLogLine) {
   EXPECT_TRUE(Logged("ERROR " + kCheckLabel + "GetMemorySize FAIL"));
   WriteRequires({Variant("A", "i7", 16ull << 30)});
   EXPECT_EQ(Check(), CHECK_OK);
+  WriteRequires({Variant("A", "i7", 8ull << 30), Variant("C", "amd", 64ull << 30)});
+  EXPECT_EQ(Check(), CHECK_OK);  // a variant that does not fit needs nothing
 
   WriteRequires({Variant("A", "amd", 1)});
   EXPECT_EQ(Check(), CHECK_NO_MODEL);

@@ -26,11 +26,12 @@ class CGetSystemInfo {
   const std::vector<std::wstring>& CpuNames() const { return vecCPUName; }
   const std::vector<std::wstring>& VideoNames() const { return vecVideoController; }
 
-  // The Linux build has no WMI: what its probe reports is set by tests.
+  // The Linux build has no WMI: what its probe reports is set by tests. The
+  // defaults are an ordinary desktop that fits most variants.
   struct FakeMachine {
     bool initOk = true;
-    std::vector<std::wstring> cpus;
-    std::vector<std::wstring> videos;
+    std::vector<std::wstring> cpus = {L"Intel(R) Core(TM) i7-9700 CPU @ 3.00GHz"};
+    std::vector<std::wstring> videos = {L"NVIDIA GeForce RTX 3060"};
     uint64_t memory = 16ull << 30;
   };
   void SetFakeMachineForTesting(const FakeMachine& machine);

@@ -37,11 +37,7 @@ class WebInstWndTest : public ::testing::Test {
     server_ = std::make_unique<devserver::DevServer>(o);
     ASSERT_TRUE(server_->Start());
     SetOsVersionForTesting({});
-    CGetSystemInfo::FakeMachine m;
-    m.cpus = {L"Intel(R) Core(TM) i7-9700 CPU @ 3.00GHz"};
-    m.videos = {L"NVIDIA GeForce RTX 3060"};
-    m.memory = 16ull << 30;
-    CGetSystemInfo::GetMutableInstance().SetFakeMachineForTesting(m);
+    CGetSystemInfo::GetMutableInstance().SetFakeMachineForTesting({});
   }
   void TearDown() override {
     wnd_.reset();
@@ -218,9 +214,15 @@ TEST_F(WebInstWndTest, LaunchPanelClosesWithoutAsking) {
   WriteRequires({Variant("A", "i7", 1)});
   Open();
   ASSERT_TRUE(PumpUntil([&] { return Page(L"tab_main") == 1; }));
-  dynamic_cast<CTabLayoutUI*>(Find(L"tab_main"))->SelectPage(3);
-  dynamic_cast<CTabLayoutUI*>(Find(L"tab_bottom"))->SelectPage(2);
-  EXPECT_EQ(wnd_->CloseCode(), 1);
+  // Only the launch panel of the progress page closes without the question.
+  struct Case {
+    int page, panel, code;
+  };
+  for (const Case c : {Case{1, 2, 2}, Case{2, 2, 2}, Case{3, 0, 2}, Case{3, 1, 2}, Case{3, 2, 1}}) {
+    dynamic_cast<CTabLayoutUI*>(Find(L"tab_bottom"))->SelectPage(c.panel);
+    dynamic_cast<CTabLayoutUI*>(Find(L"tab_main"))->SelectPage(c.page);
+    EXPECT_EQ(wnd_->CloseCode(), c.code) << c.page << "/" << c.panel;
+  }
   Click(L"btn_close");
   ASSERT_TRUE(PumpUntil([&] { return Gone() && quit_; }));
   EXPECT_EQ(Events().back(), kEventWindowDestroyed);
