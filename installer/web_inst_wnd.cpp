@@ -103,8 +103,9 @@ void CWebInstWnd::InitWindow() {
   m_pTabDlOp = Find<CTabLayoutUI>(L"tab_dl_op");
   m_pBtnGoStep1 = Find<CButtonUI>(L"btn_go_step1");
   m_pTabCheckBottom = Find<CTabLayoutUI>(L"tab_check_bottom");
-  if (!m_pTabMain || !m_pTabCheckBottom || !m_pBtnGoStep1)
+  if (!m_pTabMain || !m_pTabCheckBottom || !m_pBtnGoStep1) {
     PLOG_ERROR << "window markup lacks its pages: " << GetBuildError();
+  }
 
   if (m_pBtnGoStep1) m_pBtnGoStep1->SetEnabled(false);
   StartSequence(L"seq_introduce_check");
@@ -215,7 +216,7 @@ LResult CWebInstWnd::OnClose(WParam wParam, LParam, bool& bHandled) {
 
 LResult CWebInstWnd::OnDestroy(WParam, LParam, bool& bHandled) {
   m_bCancel.exchange(true);
-  if (m_worker.ThreadId() != 0) m_worker.Stop();
+  m_worker.Stop();  // joins a running task; nothing to do without a thread
   m_pReporter->ReportEvent(kEventWindowDestroyed);
   m_pReporter->Stop();
   {
