@@ -15,9 +15,15 @@ struct Texts {
 constexpr Texts kCpu{"CWebInstWnd::MatchCPU", "strLocalCPU:", "strRemoteCPU:"};
 constexpr Texts kGraphic{"CWebInstWnd::MatchGraphic", "strLocalGraphic:", "strRemoteGraphic:"};
 
+// __polynomial (a libstdc++ extension, the library of both builds) runs the
+// breadth-first matcher, whose time grows with name and pattern length only:
+// the default depth-first matcher takes exponential time on patterns such as
+// "(.*.*)*z" and would hold the window worker for good. The price is that
+// back-references are refused as complex patterns, and so fit nothing.
 bool Search(const std::wstring& name, const std::wstring& pattern, const Texts& t) {
   try {
-    const std::wregex re(pattern, std::regex_constants::ECMAScript);
+    const std::wregex re(pattern,
+                         std::regex_constants::ECMAScript | std::regex_constants::__polynomial);
     return std::regex_search(name, re);
   } catch (const std::regex_error& e) {
     PLOG_AS(plog::error, t.label) << "bad pattern " << pattern << ": " << e.what();

@@ -26,6 +26,12 @@ TEST(MatchingTest, PatternsAgainstNames) {
       {L"NVIDIA GeForce RTX 3060", L"", true},    // the empty pattern is found anywhere
       {L"NVIDIA GeForce RTX 3060", L"([", false},  // invalid pattern: fits nothing
       {L"NVIDIA GeForce RTX 3060", L"[A-Z]tx", true},  // [a-z] after lower-casing
+      // Patterns that would exhaust the engine fit nothing and return at once:
+      // exponential backtracking, an automaton too big for the matcher's
+      // recursion, a back-reference.
+      {L"NVIDIA GeForce RTX 3060 Laptop GPU", L"(.*.*.*)*z", false},
+      {kIntel, L"(a?){15000}", false},
+      {L"nvidia nvidia", L"(nvidia) \\1", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MatchCPU({c.name}, {c.pattern}), c.fits) << c.pattern;

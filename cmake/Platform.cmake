@@ -22,6 +22,13 @@ else()
   add_compile_options(-Wall -Wextra)
 endif()
 
+# The requirements service's patterns are compiled with std::regex, whose
+# matcher recurses once per automaton state. libstdc++ refuses patterns above
+# this many states; its default (100000) lets a short served pattern such as
+# "(a?){15000}" overflow a worker thread's stack. Every unit sees the same
+# value, so the regex templates stay one definition.
+add_compile_definitions(_GLIBCXX_REGEX_STATE_LIMIT=4096)
+
 set(QIRA_SANITIZE "" CACHE STRING "address;undefined, or thread, for the sanitizer presets")
 if(QIRA_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
