@@ -75,8 +75,19 @@ TEST(ConfigDocumentTest, RejectsWholeDocument) {
     return R"({"name":")" + name + R"(","url":"u","size":1,"md5":"m"})";
   };
   const std::string bad[] = {
+      "",
+      "not json",
+      "[]",
+      R"({"other":{}})",                                               // no app
       R"({"app":[]})",
+      "/* c */" + App(head + kInstaller),                              // comment
       App(R"("space_req":1,"main_exe":"a.exe")"),                     // no installer
+      App(R"("space_req":1,)" + kInstaller),                          // no main_exe
+      App(R"("space_req":1,"main_exe":7,)" + kInstaller),             // main_exe not text
+      App(head + R"("installer":"setup.exe")"),                       // installer not an object
+      App(head + R"("installer":{"name":1,"url":"u","size":1,"md5":"m"})"),
+      App(head + R"("installer":{"name":"a","url":null,"size":1,"md5":"m"})"),
+      App(head + R"("installer":{"name":"a","url":"u","size":1,"md5":5})"),
       App(R"("main_exe":"a.exe",)" + kInstaller),                     // no space_req
       App(head + kInstaller + R"(,"args":null)"),
       App(head + kInstaller + R"(,"deps":{})"),
