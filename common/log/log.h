@@ -45,8 +45,13 @@ class Record {
   Record& operator<<(std::wstring_view text);
   Record& operator<<(char c) { return *this << std::string_view(&c, 1); }
   Record& operator<<(wchar_t c) { return *this << std::wstring_view(&c, 1); }
+  // Numbers and other pointers; char and wchar_t pointers of any constness
+  // take the text overloads above.
   template <typename T>
-    requires std::is_arithmetic_v<T> || std::is_pointer_v<T>
+    requires(std::is_arithmetic_v<T> ||
+             (std::is_pointer_v<T> &&
+              !std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char> &&
+              !std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, wchar_t>))
   Record& operator<<(T value) {
     std::ostringstream s;
     s << value;

@@ -58,9 +58,12 @@ TEST(LogFormatTest, LineLayoutByteForByte) {
 TEST(LogFormatTest, MessageInsertion) {
   Record r(info, "void f()", 1);
   const char* null = nullptr;
+  char* mutableNull = nullptr;
+  char buffer[] = "buf";
+  wchar_t wideBuffer[] = L"宽";
   r << "n=" << 42 << " " << null << " " << L"宽" << std::string(" x") << std::wstring(L"y") << -7LL
-    << ' ' << 1.5;
-  EXPECT_EQ(r.message(), "n=42 (null) 宽 xy-7 1.5");
+    << ' ' << 1.5 << ' ' << mutableNull << ' ' << buffer << wideBuffer;
+  EXPECT_EQ(r.message(), "n=42 (null) 宽 xy-7 1.5 (null) buf宽");
 }
 
 class LogFileTest : public ::testing::Test {
