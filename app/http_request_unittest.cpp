@@ -121,6 +121,16 @@ TEST_F(HttpTest, StalledServerEndsInTransportErrorWithinTheLimit) {
   EXPECT_LT(Clock::now() - t0, 20s);  // three stalls of about 2 s each, never a hang
 }
 
+// The shipped POST limit bounds how long a stalled reporting service can hold
+// the window's close.
+TEST_F(HttpTest, StalledPostGivesUpWithinTheShippedLimit) {
+  const auto t0 = Clock::now();
+  EXPECT_FALSE(PostText(Url("/stall"), std::nullopt, "x"));
+  const auto took = Clock::now() - t0;
+  EXPECT_GE(took, std::chrono::seconds(kPostLimits.stallSeconds) - 1s);
+  EXPECT_LT(took, std::chrono::seconds(kPostLimits.totalSeconds) + 3s);
+}
+
 TEST_F(HttpTest, WriteCallbackFalseAbortsWithWriteError) {
   DownloadRequest req;
   req.SetUrl(Url("/slow/300000"));
