@@ -25,9 +25,8 @@ checks = [
      'level="requireAdministrator"' in found.get("manifest", "") and 'uiAccess="false"' in found.get("manifest", "")),
     ("manifest depends on Common Controls 6",
      "Microsoft.Windows.Common-Controls" in found.get("manifest", "") and 'version="6.0.0.0"' in found.get("manifest", "")),
+    ("skin package ZIPRES 101 in language 2052", found.get(("ZIPRES", 101)) == 2052),
 ]
-if len(sys.argv) > 2 and sys.argv[2] == "--with-skin":
-    checks.append(("skin package ZIPRES 101 in language 2052", found.get(("ZIPRES", 101)) == 2052))
 failed = 0
 for name, ok in checks:
     print(("ok   " if ok else "FAIL ") + name)
