@@ -28,6 +28,11 @@ cleanup() {
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
 }
 trap cleanup EXIT
+for _ in $(seq 50); do  # up to 10 s for the server to answer
+  curl -sf -o /dev/null http://127.0.0.1:18080/api/int_qira_requires && break
+  kill -0 "$server" 2>/dev/null || die "the development server did not start (port 18080 taken?): $logs/devserver.log"
+  sleep 0.2
+done
 
 # The installer runs from its own folder, with a log folder beside it.
 app=$logs/app

@@ -277,7 +277,16 @@ void DevServer::AddRoutes() {
         });
   });
 
-  if (!options_.files.empty()) s.set_mount_point("/files", options_.files.string());
+  // Package files: the --files folder, else the catalogue's own "files"; the
+  // catalogue's "site" folder stands in for the product's web pages (licence,
+  // contact). Mounts are looked at after the fault handler, before the routes.
+  fs::path files = options_.files;
+  std::error_code ec;
+  if (files.empty() && !options_.catalog.empty() && fs::is_directory(options_.catalog / "files", ec))
+    files = options_.catalog / "files";
+  if (!files.empty()) s.set_mount_point("/files", files.string());
+  if (!options_.catalog.empty() && fs::is_directory(options_.catalog / "site", ec))
+    s.set_mount_point("/", (options_.catalog / "site").string());
 }
 
 }  // namespace devserver

@@ -44,7 +44,9 @@ struct Options {
   bool tls = false;   // HTTPS with a self-signed certificate made at start
   std::filesystem::path files;  // served under /files/ when set
   // A catalogue folder: requires.json is the requirements list
-  // (/api/int_qira_requires); config/<name>.json is served at /config/<name>.
+  // (/api/int_qira_requires); config/<name>.json is served at /config/<name>;
+  // files/ holds its package files (under /files/ unless `files` is set) and
+  // site/ the product's web pages (under /).
   std::filesystem::path catalog;
   bool logRequests = false;  // print "METHOD /path?query" per request to stdout
 };
