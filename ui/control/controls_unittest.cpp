@@ -214,5 +214,19 @@ TEST_F(ControlsTest, TextLinkClicksSendTheLinkIndexAndCount) {
   EXPECT_TRUE(Seen_().empty());
 }
 
+TEST_F(ControlsTest, HandCursorOnlyOverLinks) {
+  Open(R"(<VerticalLayout><Text name="txt" mouse="true" showhtml="true" height="30" font="-1"
+      linkcursor="hand" text="Read {a}one{/a} now."/><Control/></VerticalLayout>)");
+  auto* txt = Get<CTextUI>(L"txt");
+  wnd.GetManager().UpdateLayout();
+  const Rect link = txt->GetLinkRects(0).at(0);
+  host.PostMouseMove(wnd.GetHWND(), {(link.left + link.right) / 2, (link.top + link.bottom) / 2});
+  SkinManager::PumpPending(host);
+  EXPECT_EQ(host.Cursor(), CursorKind::kHand);
+  host.PostMouseMove(wnd.GetHWND(), {txt->GetPos().left + 1, txt->GetPos().top + 1});
+  SkinManager::PumpPending(host);
+  EXPECT_EQ(host.Cursor(), CursorKind::kArrow);
+}
+
 }  // namespace
 }  // namespace SkinUI

@@ -514,9 +514,18 @@ bool SkinManager::MessageHandler(MsgId msg, WParam wParam, LParam lParam, LResul
       SetHot(hit, pt);
       if (m_pEventClick) SendEvent(m_pEventClick, EventType::kMouseMove, pt);
       else if (hit) SendEvent(hit, EventType::kMouseMove, pt);
-      if (m_pHost) m_pHost->SetCursor(CursorKind::kArrow);
-      if (hit) SendEvent(hit, EventType::kSetCursor, pt);
       return false;
+    }
+    case kMsgSetCursor: {
+      // The cursor is chosen here, not on mouse moves: the system puts the
+      // class cursor back before each move unless this message is taken, so
+      // a hand set on the move would flicker.
+      if ((lParam & 0xFFFF) != kHtClient || !m_pHost) return false;
+      const Point pt = m_pHost->GetCursorPos(m_hWnd);
+      m_pHost->SetCursor(CursorKind::kArrow);
+      if (CControlUI* hit = FindControlAt(pt)) SendEvent(hit, EventType::kSetCursor, pt);
+      result = 1;
+      return true;
     }
     case kMsgMouseLeave:
       SetHot(nullptr, m_ptLastMousePos);

@@ -103,7 +103,8 @@ void CWindowWnd::CenterWindow() {
   IWindowHost& host = Host();
   const Rect window = host.GetWindowRect(m_hWnd);
   const WindowHandle owner = host.GetOwner(m_hWnd);
-  const Rect work = host.GetWorkArea(owner && !host.IsIconic(owner) ? owner : m_hWnd);
+  // A minimised owner still says which monitor the user is working on.
+  const Rect work = host.GetWorkArea(owner ? owner : m_hWnd);
   const Rect center = (owner && !host.IsIconic(owner)) ? host.GetWindowRect(owner) : work;
   int32_t x = center.left + (center.Width() - window.Width()) / 2;
   int32_t y = center.top + (center.Height() - window.Height()) / 2;

@@ -578,7 +578,13 @@ void HeadlessHost::PostInput(WindowHandle hwnd, MsgId msg, WParam wParam, Point 
   Post(target, msg, wParam, MakePointParam(screen.x - t->rect.left, screen.y - t->rect.top));
 }
 
-void HeadlessHost::PostMouseMove(WindowHandle hwnd, Point pt) { PostInput(hwnd, kMsgMouseMove, 0, pt); }
+// As on Windows, the window under an uncaptured cursor is asked for its cursor
+// before it sees the move.
+void HeadlessHost::PostMouseMove(WindowHandle hwnd, Point pt) {
+  if (!capture_ && Find(hwnd))
+    Post(hwnd, kMsgSetCursor, reinterpret_cast<WParam>(hwnd), kHtClient | (kMsgMouseMove << 16));
+  PostInput(hwnd, kMsgMouseMove, 0, pt);
+}
 void HeadlessHost::PostLButtonDown(WindowHandle hwnd, Point pt) { PostInput(hwnd, kMsgLButtonDown, 0x0001, pt); }
 void HeadlessHost::PostLButtonUp(WindowHandle hwnd, Point pt) { PostInput(hwnd, kMsgLButtonUp, 0, pt); }
 void HeadlessHost::PostClick(WindowHandle hwnd, Point pt) {
