@@ -27,22 +27,34 @@ void TaskWorker::Stop() {
 
 void TaskWorker::Run() {
   threadId_.store(base::CurrentThreadId(), std::memory_order_release);
+  // Tasks are taken in batches (one wait for many, when the queue is busy),
+  // and the running flag is looked at before every task after a batch's
+  // first, so the stop rule holds as for single tasks: after Stop the thread
+  // runs at most the one task it is in, or the first it takes.
+  constexpr size_t kBatch = 32;
+  Task batch[kBatch];
   while (running_.load()) {
-    Task task;
-    waiting_.store(true);
-    queue_.wait_dequeue(task);
-    waiting_.store(false);
-    try {
-      task();
-    } catch (const std::exception& e) {
-      // A failing task ends; the worker carries on with the next one.
-      PLOG_ERROR << "task failed: " << e.what();
-    } catch (...) {
-      PLOG_ERROR << "task failed";
+    waiting_.store(true, std::memory_order_release);
+    const size_t n = queue_.wait_dequeue_bulk(batch, kBatch);
+    waiting_.store(false, std::memory_order_release);
+    for (size_t i = 0; i < n; ++i) {
+      if (i == 0 || running_.load()) RunTask(batch[i]);
+      batch[i] = nullptr;  // a discarded task is destroyed here, unrun
     }
   }
   // Discard what is left. Draining (rather than swapping in a new queue) keeps
   // producers that post at this moment safe; the queue is left empty.
   Task discarded;
   while (queue_.try_dequeue(discarded)) discarded = nullptr;
+}
+
+void TaskWorker::RunTask(Task& task) {
+  try {
+    task();
+  } catch (const std::exception& e) {
+    // A failing task ends; the worker carries on with the next one.
+    PLOG_ERROR << "task failed: " << e.what();
+  } catch (...) {
+    PLOG_ERROR << "task failed";
+  }
 }

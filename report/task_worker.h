@@ -33,10 +33,11 @@ class TaskWorker {
   // The worker thread's id (base::CurrentThreadId), 0 while it has no thread.
   uint32_t ThreadId() const { return threadId_.load(std::memory_order_acquire); }
   // Whether the thread is waiting for a task (past the running-flag check).
-  bool IsWaitingForTesting() const { return waiting_.load(); }
+  bool IsWaitingForTesting() const { return waiting_.load(std::memory_order_acquire); }
 
  private:
   void Run();
+  static void RunTask(Task& task);
 
   moodycamel::BlockingConcurrentQueue<Task> queue_;
   std::atomic<bool> running_{false};
