@@ -50,6 +50,8 @@ export DISPLAY=:$((80 + RANDOM % 9))
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
+# A compositing manager, so the layered window's shadow blends as on a desktop.
+command -v xcompmgr >/dev/null && { xcompmgr >/dev/null 2>&1 & }
 wine "$app/QIRASetup.exe" &
 installer=$!
 title="QIRA 助手安装程序"

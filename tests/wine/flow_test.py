@@ -106,14 +106,14 @@ class Installer:
                 return w
         return None
 
-    def close_through_question(self, page_layout):
+    def close_through_question(self, page_layout, shot_name=None):
         """btn_close, then "确认" on the exit question; returns the exit code."""
         for _ in range(3):  # a click Wine drops (busy prefix) is tried again
             self.click(centre(page_layout["btn_close"]["rect"]))
             if wait_for(self.box, 10):
                 break
         time.sleep(0.5)
-        shot = screenshot("flow_exit_question.png")
+        shot = screenshot(shot_name) if shot_name else None
         # The box's labels and buttons as its initialisation shows them.
         box = layout("xml\\msgbox.xml", "+lbl_caption", "+lbl_text", "+btn0", "+btn1")
         box_offset = ((819 - 333) // 2, (574 - 203) // 2)
@@ -166,7 +166,8 @@ def scenario_version_page():
         shot = screenshot("flow_version_page.png")
         inst.locate()
         check("version page: window is drawn", distinct_colours(shot, inst.x, inst.y, 819, 574) > 100)
-        code, _ = inst.close_through_question(layout("Xml\\inst\\wnd.xml", "tab_main=1"))
+        code, _ = inst.close_through_question(layout("Xml\\inst\\wnd.xml", "tab_main=1"),
+                                              "flow_exit_question.png")
         check("version page: closed through the exit question with code 0", code == 0, f"code {code}")
         check("version page: log ends with Log uninit", inst.log().rstrip().endswith("Log uninit"))
     finally:
@@ -213,11 +214,19 @@ def scenario_unreachable():
         inst.cleanup()
 
 
+# Without a compositing manager Xvfb shows the layered windows' translucent
+# shadows as near black; with one the screenshots look as on a Windows desktop.
+compositor = subprocess.Popen(["xcompmgr"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) \
+    if shutil.which("xcompmgr") else None
+time.sleep(0.5)
 for scenario in (scenario_version_page, scenario_no_model, scenario_unreachable):
     try:
         scenario()
     except Exception as e:  # a broken scenario fails, the others still run
         check(scenario.__name__, False, repr(e))
+if compositor:
+    compositor.terminate()
+    compositor.wait()
 failed = results.count(False)
 print(f"{len(results) - failed} passed, {failed} failed")
 sys.exit(1 if failed else 0)
