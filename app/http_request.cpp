@@ -5,6 +5,8 @@
 namespace http {
 namespace {
 
+constexpr long kDownloadBufferBytes = 512 * 1024;
+
 struct CurlGlobal {
   CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
   ~CurlGlobal() { curl_global_cleanup(); }
@@ -122,7 +124,12 @@ std::shared_ptr<Transfer> TransferHolder::Get() const {
 DownloadRequest::DownloadRequest(const Limits& limits)
     : handle_(NewHandle()), transfer_(std::make_shared<Transfer>()) {
   transfer_->handle_ = handle_;
-  if (handle_) ApplyCommon(static_cast<CURL*>(handle_), limits, errorBuffer_);
+  if (!handle_) return;
+  ApplyCommon(static_cast<CURL*>(handle_), limits, errorBuffer_);
+  // Package files run to gigabytes: larger receive pieces than libcurl's 16 KiB
+  // mean far fewer write and progress calls per byte (the curl tool itself
+  // reads in 100 KiB pieces).
+  curl_easy_setopt(static_cast<CURL*>(handle_), CURLOPT_BUFFERSIZE, kDownloadBufferBytes);
 }
 
 DownloadRequest::~DownloadRequest() {
