@@ -17,7 +17,7 @@ import time
 EXE, DEVSERVER, LAYOUTDUMP, SKIN, SHOTS = sys.argv[1:6]
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 TITLE = "QIRA 助手安装程序"
-PORT = 18080  # the development build's requirements host
+PORT = int(os.environ.get("QIRA_DEV_PORT", "18080"))  # the build's requirements host
 os.makedirs(SHOTS, exist_ok=True)
 results = []
 
