@@ -1,5 +1,7 @@
 #include "installer/message_box.h"
 
+#include <functional>
+
 #include <fmt/xchar.h>
 
 #include "common/log/log.h"
@@ -107,7 +109,19 @@ bool CMessageBoxWnd::ResponseDefaultKeyEvent(SkinUI::WParam key) {
   return false;
 }
 
+namespace {
+std::function<int(const MsgBoxParams&)>& BoxHook() {
+  static std::function<int(const MsgBoxParams&)> hook;
+  return hook;
+}
+}  // namespace
+
+void SetMessageBoxHookForTesting(std::function<int(const MsgBoxParams&)> hook) {
+  BoxHook() = std::move(hook);
+}
+
 int ShowMessageBox(const MsgBoxParams& params) {
+  if (BoxHook()) return BoxHook()(params);
   CMessageBoxWnd box(params);
   return box.Run();
 }
@@ -132,6 +146,17 @@ int ShowMemoryError(SkinUI::WindowHandle owner, uint64_t memoryBytes) {
   params.owner = owner;
   params.caption = L"QIRA环境检测错误";
   params.text = text.c_str();
+  params.button0 = L"确认";
+  params.defaultButton = 0;
+  params.closeEnabled = true;
+  return ShowMessageBox(params);
+}
+
+int ShowConfigRequestError(SkinUI::WindowHandle owner) {
+  MsgBoxParams params;
+  params.owner = owner;
+  params.caption = L"提示";
+  params.text = L"获取安装配置失败，请检查网络后重试。";
   params.button0 = L"确认";
   params.defaultButton = 0;
   params.closeEnabled = true;

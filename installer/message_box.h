@@ -2,6 +2,7 @@
 // The skinned modal message box ("xml\msgbox.xml"), used for the exit question
 // and the memory error instead of the system message box.
 #include <cstdint>
+#include <functional>
 
 #include "ui/base/messages.h"
 
@@ -28,10 +29,16 @@ enum MsgBoxResult : int {
 // Shows the box modally over its owner on the UI thread and returns the
 // result bits once it has closed (0 when it closed some other way).
 int ShowMessageBox(const MsgBoxParams& params);
+// Window tests: answers every box with `hook` instead of showing it (the
+// parameters are valid during the call only); an empty hook restores the box.
+void SetMessageBoxHookForTesting(std::function<int(const MsgBoxParams&)> hook);
 
 // "提示" / "您确定退出应用安装程序？" / "确认" "取消", "取消" default, close enabled.
 int ShowExitQuestion(SkinUI::WindowHandle owner);
 // "QIRA环境检测错误" / "内存需要最少 {} GB." (memory >> 30) / "确认", close enabled.
 int ShowMemoryError(SkinUI::WindowHandle owner, uint64_t memoryBytes);
+// "提示" / "获取安装配置失败，请检查网络后重试。" / "确认", close enabled: the
+// chosen variant's configuration could not be loaded, so the page stays.
+int ShowConfigRequestError(SkinUI::WindowHandle owner);
 
 }  // namespace installer

@@ -3,9 +3,11 @@
 
 #include "check/system_info.h"
 #include "common/log/log.h"
+#include "installer/message_box.h"
 #include "installer/web_inst_wnd.h"
 
 using namespace SkinUI;
+using namespace installer;
 
 void CWebInstWnd::BuildModelList() {
   auto* list = Find<CContainerUI>(L"vl_models");
@@ -27,4 +29,29 @@ void CWebInstWnd::BuildModelList() {
               << (option->IsEnabled() ? "" : " (disabled)");
   }
   if (m_pBtnGoStep1) m_pBtnGoStep1->SetEnabled(true);
+}
+
+void CWebInstWnd::OnGoStep1Click(NotifyMsg&) {
+  m_pReporter->ReportEvent(kEventNextStep);
+  int chosen = 0;
+  for (COptionUI* option : vecModelOption) {
+    if (option->IsSelected()) {
+      chosen = static_cast<int>(option->GetTag());
+      break;
+    }
+  }
+  // Variant 0's configuration came with the machine check. Any other is loaded
+  // now; without it the user would be given another variant's package, so a
+  // failure keeps the page and lets the user confirm again.
+  if (chosen != 0 && !RequestConfig(chosen)) {
+    ShowConfigRequestError(m_hWnd);
+    return;
+  }
+  if (static_cast<size_t>(chosen) >= m_check.vecModelEvn.size()) return;  // no list yet
+  const uint64_t need = m_check.vecModelEvn[static_cast<size_t>(chosen)].memory;
+  if (CGetSystemInfo::GetMutableInstance().GetMemorySize() < need) {
+    ShowMemoryError(m_hWnd, need);
+    return;
+  }
+  EnterOptionsPage();
 }

@@ -14,12 +14,20 @@ installer::WindowSettings installer::WindowSettings::FromBuild() {
   return {QIRA_REQUIRE_HOST, base::Utf8ToWide(QIRA_LICENSE_URL), base::Utf8ToWide(QIRA_CONTACT_URL)};
 }
 
-// Rows of this actions; the pages that follow add theirs in table order.
+// The rows in their fixed order; the pump calls the first that matches.
+// "btn_step1_cancel" and "btn_step2_cancel" act only with markup that has them.
 SKINUI_BEGIN_NOTIFY_MAP(CWebInstWnd, CNotifyPump)
   SKINUI_ON_NOTIFY(L"click", L"btn_close", &CWebInstWnd::OnCloseClick)
   SKINUI_ON_NOTIFY(L"click", L"btn_min", &CWebInstWnd::OnMinClick)
+  SKINUI_ON_NOTIFY(L"click", L"btn_go_step1", &CWebInstWnd::OnGoStep1Click)
+  SKINUI_ON_NOTIFY(L"click", L"btn_browser", &CWebInstWnd::OnBrowserClick)
+  SKINUI_ON_NOTIFY(L"click", L"btn_step1_cancel", &CWebInstWnd::OnCancelClick)
+  SKINUI_ON_NOTIFY(L"click", L"btn_step2_cancel", &CWebInstWnd::OnStep2CancelClick)
   SKINUI_ON_NOTIFY(L"link", L"txt_lic", &CWebInstWnd::OnLicenseLink)
+  SKINUI_ON_NOTIFY(L"selectchanged", L"chk_custom_install", &CWebInstWnd::OnCustomInstallSelect)
+  SKINUI_ON_NOTIFY(L"selectchanged", L"chk_lic", &CWebInstWnd::OnLicenseSelect)
   SKINUI_ON_NOTIFY(L"tabselect", L"tab_main", &CWebInstWnd::OnMainTabSelect)
+  SKINUI_ON_NOTIFY(L"textchanged", L"edit_install_path", &CWebInstWnd::OnInstallPathChanged)
   SKINUI_ON_NOTIFY(L"click", L"btn_recheck", &CWebInstWnd::OnRecheckClick)
   SKINUI_ON_NOTIFY(L"click", L"btn_recheck2", &CWebInstWnd::OnRecheckClick)
   SKINUI_ON_NOTIFY(L"click", L"btn_contact", &CWebInstWnd::OnContactClick)
@@ -114,13 +122,19 @@ void CWebInstWnd::InitWindow() {
   m_pReporter->ReportEvent(kEventWindowInit);
 }
 
-int CWebInstWnd::CheckSystemEnvCfgInfo() {
+check::ConfigQuery CWebInstWnd::MakeConfigQuery() const {
   const ClientInfo& info = ClientInfo::Instance();
+  return {info.appid, info.unionid, info.versionText};
+}
+
+int CWebInstWnd::CheckSystemEnvCfgInfo() {
   check::CheckServices services;
   services.requirementsUrl = check::RequirementsUrl(m_settings.requireHost);
-  services.query = {info.appid, info.unionid, info.versionText};
+  services.query = MakeConfigQuery();
   return check::CheckSystemEnvCfgInfo(m_check, CGetSystemInfo::GetMutableInstance(), services);
 }
+
+bool CWebInstWnd::RequestConfig(int index) { return check::RequestConfig(m_check, index, MakeConfigQuery()); }
 
 void CWebInstWnd::PostMachineCheck() {
   m_worker.Post([this] {
@@ -170,14 +184,6 @@ void CWebInstWnd::OnMainTabSelect(NotifyMsg& msg) {
   }
 }
 
-void CWebInstWnd::CollapseCustomInstall() {
-  const Size size = m_pm.Attributes().initSize;
-  if (auto* panel = m_pm.FindByName(L"vl_custom_install")) panel->SetVisible(false);
-  Host().SetWindowPos(m_hWnd, 0, 0, size.cx, size.cy,
-                      kSwpNoMove | kSwpNoZOrder | kSwpNoActivate | kSwpFrameChanged);
-  if (CControlUI* root = m_pm.GetRoot()) root->SetAttribute(L"style", L"bg");
-}
-
 void CWebInstWnd::StartSequence(const wchar_t* name) {
   if (auto* seq = Find<CSequenceUI>(name)) seq->Start();
 }
@@ -199,6 +205,13 @@ void CWebInstWnd::OnCloseClick(NotifyMsg&) {
 }
 
 void CWebInstWnd::OnMinClick(NotifyMsg&) { SendMessage(kMsgSysCommand, kScMinimize, 0); }
+
+void CWebInstWnd::OnCancelClick(NotifyMsg&) { PostClose(CloseCode()); }
+
+void CWebInstWnd::OnStep2CancelClick(NotifyMsg&) {
+  m_pReporter->ReportEvent(kEventStep2Cancel);
+  PostClose(CloseCode());
+}
 
 LResult CWebInstWnd::OnSysCommand(WParam wParam, LParam lParam, bool& bHandled) {
   if ((wParam & 0xFFF0) == kScClose) PostClose(CloseCode());

@@ -32,6 +32,9 @@ enum UsageEvent : int {
   kEventCloseClicked = 900002,
   kEventWindowDestroyed = 900003,
   kEventNextStep = 901001,
+  kEventCustomInstall = 901002,
+  kEventBrowse = 901003,
+  kEventStep2Cancel = 901101,
   kEventCheckFailed = 901104,
   kEventNoModel = 901105,
 };
@@ -59,6 +62,12 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
 
   // The machine check, run by the check task on the window worker.
   int CheckSystemEnvCfgInfo();
+  // Loads variant `index`'s configuration into stAppConfig; false (logged) when
+  // it cannot, leaving the previous one.
+  bool RequestConfig(int index);
+  // The options page's three boxes as bits: 1 desktop shortcut, 2 start-menu
+  // shortcut, 4 start with Windows. UI thread.
+  uint32_t InstallOptionBits() const;
 
   const check::CheckState& CheckStateForTesting() const { return m_check; }
   const std::vector<SkinUI::COptionUI*>& ModelOptions() const { return vecModelOption; }
@@ -89,14 +98,31 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   void OnMainTabSelect(SkinUI::NotifyMsg& msg);
   void OnRecheckClick(SkinUI::NotifyMsg& msg);
   void OnContactClick(SkinUI::NotifyMsg& msg);
+  void OnCancelClick(SkinUI::NotifyMsg& msg);
+  void OnStep2CancelClick(SkinUI::NotifyMsg& msg);
+  // Version page: confirm the chosen variant (version_page.cpp).
+  void OnGoStep1Click(SkinUI::NotifyMsg& msg);
+  // Options page (options_page.cpp).
+  void OnBrowserClick(SkinUI::NotifyMsg& msg);
+  void OnCustomInstallSelect(SkinUI::NotifyMsg& msg);
+  void OnLicenseSelect(SkinUI::NotifyMsg& msg);
+  void OnInstallPathChanged(SkinUI::NotifyMsg& msg);
 
   // The check task and its result handler (UI thread).
   void PostMachineCheck();
   void OnCheckResult();
   // Version page: one option per fitting variant.
   void BuildModelList();
-  // Options page: the custom panel folded away, the window at its initial size.
+  // Options page: the folder proposed on entry, and the free-space line, the
+  // flag and the install button for the folder in "edit_install_path".
+  void EnterOptionsPage();
+  void RefreshSpace();
+  void UpdateInstallButton();
+  // The custom panel shown with the window at its maximum size and the
+  // "bg_dropdown" background, or folded away at the initial size with "bg".
+  void ExpandCustomInstall();
   void CollapseCustomInstall();
+  check::ConfigQuery MakeConfigQuery() const;
   void OpenUrlOnWorker(std::wstring url);
   void StartSequence(const wchar_t* name);
   void StopSequence(const wchar_t* name);

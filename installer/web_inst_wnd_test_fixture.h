@@ -51,9 +51,21 @@ class WebInstWndTest : public ::testing::Test {
 
   HeadlessHost& Host() { return static_cast<HeadlessHost&>(DefaultWindowHost()); }
 
-  std::string Variant(const std::string& title, const std::string& cpu, uint64_t memory) {
+  // A variant whose configuration is served from config/<config>.json.
+  std::string Variant(const std::string& title, const std::string& cpu, uint64_t memory,
+                      const std::string& config = "std") {
     return R"({"title":")" + title + R"(","cpu":[")" + cpu + R"("],"memory":)" +
-           std::to_string(memory) + R"(,"download_config":")" + server_->BaseUrl() + R"(/config/std"})";
+           std::to_string(memory) + R"(,"download_config":")" + server_->BaseUrl() + "/config/" +
+           config + R"("})";
+  }
+  void WriteConfig(const std::string& name, const std::string& body) {
+    std::ofstream(dir_ / "config" / (name + ".json")) << body;
+  }
+  // The GETs of config/<name> the server has received.
+  int ConfigRequests(const std::string& name) {
+    int count = 0;
+    for (const auto& r : server_->Requests()) count += r.path == "/config/" + name;
+    return count;
   }
   void WriteRequires(const std::vector<std::string>& variants) {
     std::string list;

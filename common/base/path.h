@@ -22,6 +22,8 @@ void QuoteSpaces(std::wstring& path);
 bool StripToRoot(std::wstring& path);
 // Removes the last component and its separator ("C:\a\b.exe" -> "C:\a").
 bool RemoveFileSpec(std::wstring& path);
+// Whether the path is a root: "C:\", "\", "\\server" or "\\server\share" (PathIsRootW).
+bool IsRoot(std::wstring_view path);
 // The last component ("C:\a\b.exe" -> "b.exe").
 std::wstring FindFileName(std::wstring_view path);
 

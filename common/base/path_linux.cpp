@@ -9,15 +9,9 @@ namespace {
 
 bool IsSep(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-std::wstring Cut(std::wstring_view text) { return std::wstring(text.substr(0, kMaxPath)); }
+}  // namespace
 
-bool IsUnc(std::wstring_view p) { return p.size() >= 2 && IsSep(p[0]) && IsSep(p[1]); }
-
-bool IsRelative(std::wstring_view p) {
-  if (p.empty()) return true;
-  return !(IsSep(p[0]) || (p.size() >= 2 && p[1] == L':'));
-}
-
+// PathIsRootW's rule.
 bool IsRoot(std::wstring_view p) {
   if (p.empty()) return false;
   if (IsSep(p[0])) {
@@ -31,6 +25,17 @@ bool IsRoot(std::wstring_view p) {
     return false;
   }
   return p.size() == 3 && p[1] == L':' && IsSep(p[2]);
+}
+
+namespace {
+
+std::wstring Cut(std::wstring_view text) { return std::wstring(text.substr(0, kMaxPath)); }
+
+bool IsUnc(std::wstring_view p) { return p.size() >= 2 && IsSep(p[0]) && IsSep(p[1]); }
+
+bool IsRelative(std::wstring_view p) {
+  if (p.empty()) return true;
+  return !(IsSep(p[0]) || (p.size() >= 2 && p[1] == L':'));
 }
 
 wchar_t SeparatorOf(std::wstring_view p) {

@@ -66,4 +66,9 @@ std::wstring FindFileName(std::wstring_view path) {
   return PathFindFileNameW(buf.c_str());
 }
 
+bool IsRoot(std::wstring_view path) {
+  const std::wstring buf(path.substr(0, kMaxPath));
+  return PathIsRootW(buf.c_str()) != FALSE;
+}
+
 }  // namespace base
