@@ -28,9 +28,11 @@ void CWebInstWnd::RefreshSpace() {
   const uint64_t available = FreeBytesAvailable(root);
   const uint64_t need = m_check.stAppConfig.space_req;
   bSpaceEnough = available > need;
+  const std::wstring line = fmt::format(L"所需空间：{} 可用空间：{}", base::FormatByteSize(need),
+                                        base::FormatByteSize(available));
+  PLOG_INFO << "install path " << strInstallPath << ": " << line << (bSpaceEnough ? "" : " (not enough)");
   if (auto* space = Find<CLabelUI>(L"lbl_space")) {
-    space->SetText(fmt::format(L"所需空间：{} 可用空间：{}", base::FormatByteSize(need),
-                               base::FormatByteSize(available)));
+    space->SetText(line);
     space->SetAttribute(L"style", bSpaceEnough ? L"lbl_space" : L"lbl_space_err");
   }
   UpdateInstallButton();
@@ -38,7 +40,9 @@ void CWebInstWnd::RefreshSpace() {
 }
 
 void CWebInstWnd::UpdateInstallButton() {
-  if (auto* install = Find<CButtonUI>(L"btn_go_step2")) install->SetEnabled(bSpaceEnough && bLicenseAgreed);
+  const bool enabled = bSpaceEnough && bLicenseAgreed;
+  PLOG_INFO << "install button " << (enabled ? "enabled" : "disabled");
+  if (auto* install = Find<CButtonUI>(L"btn_go_step2")) install->SetEnabled(enabled);
 }
 
 void CWebInstWnd::OnLicenseSelect(NotifyMsg&) {

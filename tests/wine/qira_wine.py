@@ -7,6 +7,7 @@ first, then uses check() for its results and finish() for its exit status.
 """
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -105,6 +106,12 @@ class Installer:
         geo = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", self.window).split())
         self.x, self.y = int(geo["X"]), int(geo["Y"])
 
+    def size(self):
+        """The window's (width, height), or None when it is gone."""
+        geo = xdotool("getwindowgeometry", self.window)
+        m = re.search(r"Geometry: (\d+)x(\d+)", geo)
+        return (int(m.group(1)), int(m.group(2))) if m else None
+
     def log(self):
         try:
             with open(self.log_path, encoding="utf-8-sig", errors="replace") as f:
@@ -141,7 +148,8 @@ class Installer:
         shot = screenshot(shot_name) if shot_name else None
         # The box's labels and buttons as its initialisation shows them.
         box = layout("xml\\msgbox.xml", "+lbl_caption", "+lbl_text", "+btn0", "+btn1")
-        box_offset = ((819 - 333) // 2, (574 - 203) // 2)
+        width, height = self.size() or (819, 574)
+        box_offset = ((width - 333) // 2, (height - 203) // 2)  # centred on the window
         for _ in range(3):
             self.click(centre(box["btn0"]["rect"]), box_offset)
             if wait_for(lambda: self.proc.poll() is not None or not self.box(), 5):
