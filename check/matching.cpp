@@ -15,6 +15,20 @@ struct Texts {
 constexpr Texts kCpu{"CWebInstWnd::MatchCPU", "strLocalCPU:", "strRemoteCPU:"};
 constexpr Texts kGraphic{"CWebInstWnd::MatchGraphic", "strLocalGraphic:", "strRemoteGraphic:"};
 
+// The standard traits read the numbers of a pattern ("{3}", "\x41") through a
+// string stream; these read the digit themselves, with the same results, so the
+// installer does not carry the stream library for its matcher alone.
+struct PatternTraits : std::regex_traits<wchar_t> {
+  int value(wchar_t c, int radix) const {
+    int v = -1;
+    if (c >= L'0' && c <= L'9') v = c - L'0';
+    else if (c >= L'a' && c <= L'f') v = c - L'a' + 10;
+    else if (c >= L'A' && c <= L'F') v = c - L'A' + 10;
+    return v < radix ? v : -1;
+  }
+};
+using Pattern = std::basic_regex<wchar_t, PatternTraits>;
+
 // __polynomial (a libstdc++ extension, the library of both builds) runs the
 // breadth-first matcher, whose time grows with name and pattern length only:
 // the default depth-first matcher takes exponential time on patterns such as
@@ -22,7 +36,7 @@ constexpr Texts kGraphic{"CWebInstWnd::MatchGraphic", "strLocalGraphic:", "strRe
 // back-references are refused as complex patterns, and so fit nothing.
 bool Search(const std::wstring& name, const std::wstring& pattern, const Texts& t) {
   try {
-    const std::wregex re(pattern,
+    const Pattern re(pattern,
                          std::regex_constants::ECMAScript | std::regex_constants::__polynomial);
     return std::regex_search(name, re);
   } catch (const std::regex_error& e) {

@@ -32,6 +32,12 @@ TEST(MatchingTest, PatternsAgainstNames) {
       {L"NVIDIA GeForce RTX 3060 Laptop GPU", L"(.*.*.*)*z", false},
       {kIntel, L"(a?){15000}", false},
       {L"nvidia nvidia", L"(nvidia) \\1", false},
+      // Numbers inside patterns, in each radix the syntax has.
+      {L"rtx 4090", L"rtx \\x34\\u00309\\d", true},
+      {L"rtx 4090", L"rtx \\x3A", false},
+      {L"rtx 4090", L"rtx 4\\d{2,3}$", true},
+      {L"rtx 40900", L"rtx 4\\d{2,3}$", false},
+      {L"rtx 4090", L"rtx 4\\d{1a}", false},  // not a count: invalid, fits nothing
   };
   for (const Case& c : cases)
     EXPECT_EQ(MatchCPU({c.name}, {c.pattern}), c.fits) << c.pattern;

@@ -18,6 +18,15 @@ if(WIN32)
   add_compile_options(-Wall -Wextra)
   # One self-contained executable: no libstdc++/libgcc/winpthread DLLs beside it.
   add_link_options(-static -static-libgcc -static-libstdc++)
+  # A web installer is downloaded before anything else happens: optimised for
+  # size (its hot paths are in the system's GDI+, CryptoAPI and network code),
+  # and every function and datum the program never reaches left out.
+  set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+  set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+  add_compile_options(-ffunction-sections -fdata-sections)
+  add_link_options(-Wl,--gc-sections)
+  # No link-time optimisation: mingw-w64's GCC 12 stops with an internal
+  # error (binds_to_current_def_p) on this code base.
 else()
   add_compile_options(-Wall -Wextra)
 endif()

@@ -1,6 +1,5 @@
 #include "report/channel.h"
 
-#include <regex>
 #include <string>
 
 namespace identity {
@@ -35,15 +34,48 @@ char ChannelCheckChar(uint16_t channel) {
   return kCheckDigits[r & 0x0F];
 }
 
+namespace {
+
+// The match of ^.*_b(\d+)([0-9a-fA-F]).*\.exe$ (ECMAScript, whole name) as a
+// backtracking engine finds it: the greedy prefix takes the last "_b" that
+// works, then the longest digit run that leaves a check character and ".exe".
+// Written out so that the program does not carry a regular-expression engine
+// for a file name.
+bool MatchChannelName(std::wstring_view name, std::wstring_view& digits, wchar_t& check) {
+  for (wchar_t c : name) {
+    if (c == L'\n' || c == L'\r' || c == 0x2028 || c == 0x2029) return false;  // '.' refuses them
+  }
+  const std::wstring_view ext = L".exe";
+  if (name.size() < ext.size() || name.substr(name.size() - ext.size()) != ext) return false;
+  const size_t extStart = name.size() - ext.size();
+  auto isDigit = [](wchar_t c) { return c >= L'0' && c <= L'9'; };
+  auto isHex = [&](wchar_t c) { return isDigit(c) || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F'); };
+  for (size_t p = name.rfind(L"_b"); p != std::wstring_view::npos;
+       p = p ? name.rfind(L"_b", p - 1) : std::wstring_view::npos) {
+    const size_t first = p + 2;
+    size_t run = 0;
+    while (first + run < name.size() && isDigit(name[first + run])) ++run;
+    for (size_t length = run; length >= 1; --length) {
+      const size_t checkAt = first + length;
+      if (checkAt < extStart && isHex(name[checkAt])) {
+        digits = name.substr(first, length);
+        check = name[checkAt];
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 uint16_t ChannelFromFileName(std::wstring_view fileName) {
-  static const std::wregex pattern(L"^.*_b(\\d+)([0-9a-fA-F]).*\\.exe$", std::regex::ECMAScript);
-  const std::wstring name(fileName);
-  std::wsmatch match;
-  if (!std::regex_match(name, match, pattern)) return kDefaultChannel;
+  std::wstring_view digits;
+  wchar_t check = 0;
+  if (!MatchChannelName(fileName, digits, check)) return kDefaultChannel;
   uint16_t channel = 0;
-  if (!ParseChannel(match[1].str(), channel)) return kDefaultChannel;
-  const std::wstring check = match[2].str();
-  return check[0] == static_cast<wchar_t>(ChannelCheckChar(channel)) ? channel : kDefaultChannel;
+  if (!ParseChannel(std::wstring(digits), channel)) return kDefaultChannel;
+  return check == static_cast<wchar_t>(ChannelCheckChar(channel)) ? channel : kDefaultChannel;
 }
 
 }  // namespace identity

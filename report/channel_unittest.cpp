@@ -36,6 +36,13 @@ TEST(ChannelTest, FromFileName) {
       {L"QIRASetup_b655360.exe", 1110},
       {L"QIRASetup_b65537c.exe", 1110},
       {L"QIRASetup_b999999999999999999990.exe", 1110},
+      // The last "_b" that leaves a check character and ".exe" is the one read.
+      {L"QIRA_b12348_b1c.exe", 1},
+      {L"QIRA_b1c_b.exe", 1},
+      {L"QIRA_b1c_bx.exe", 1},
+      {L"_b1c.exe", 1},
+      {L"_b1.exe", 1110},
+      {L"QIRA_b12348\n.exe", 1110},  // '.' takes no line terminator
   };
   for (const Case& c : cases) EXPECT_EQ(ChannelFromFileName(c.name), c.channel) << c.name;
 }

@@ -74,6 +74,15 @@ Record::Record(Severity severity, Label label, int line)
       function_(label.text),
       line_(line) {}
 
+void Record::AppendSigned(long long value) { fmt::format_to(std::back_inserter(message_), "{}", value); }
+void Record::AppendUnsigned(unsigned long long value) {
+  fmt::format_to(std::back_inserter(message_), "{}", value);
+}
+void Record::AppendFloat(double value) { fmt::format_to(std::back_inserter(message_), "{:g}", value); }
+void Record::AppendPointer(const void* value) {
+  fmt::format_to(std::back_inserter(message_), "{}", fmt::ptr(value));
+}
+
 Record& Record::operator<<(const char* text) {
   if (!text) return *this << std::string_view("(null)");
   return *this << std::string_view(text);

@@ -6,7 +6,6 @@
 // arguments of a dropped record are never evaluated.
 #include <cstdint>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -53,9 +52,21 @@ class Record {
               !std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char> &&
               !std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, wchar_t>))
   Record& operator<<(T value) {
-    std::ostringstream s;
-    s << value;
-    message_ += s.str();
+    // As a stream would write them: bool as 1 or 0, single-byte integers as
+    // characters, floating point as %g, pointers in hexadecimal.
+    if constexpr (std::is_same_v<T, bool>) {
+      message_ += value ? '1' : '0';
+    } else if constexpr (std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char>) {
+      message_ += static_cast<char>(value);
+    } else if constexpr (std::is_floating_point_v<T>) {
+      AppendFloat(static_cast<double>(value));
+    } else if constexpr (std::is_pointer_v<T>) {
+      AppendPointer(reinterpret_cast<const void*>(value));
+    } else if constexpr (std::is_signed_v<T>) {
+      AppendSigned(static_cast<long long>(value));
+    } else {
+      AppendUnsigned(static_cast<unsigned long long>(value));
+    }
     return *this;
   }
 
@@ -72,6 +83,13 @@ class Record {
   void SetThreadIdForTesting(uint32_t id) { threadId_ = id; }
 
  private:
+  // Numbers are written without the stream library, whose locale machinery
+  // would otherwise be linked into the program for the log alone.
+  void AppendSigned(long long value);
+  void AppendUnsigned(unsigned long long value);
+  void AppendFloat(double value);
+  void AppendPointer(const void* value);
+
   Severity severity_;
   LocalTime time_;
   uint32_t threadId_;
