@@ -131,6 +131,7 @@ int CWebInstWnd::CheckSystemEnvCfgInfo() {
   check::CheckServices services;
   services.requirementsUrl = check::RequirementsUrl(m_settings.requireHost);
   services.query = MakeConfigQuery();
+  services.cancel = &m_bCancel;  // a close ends the check's GETs at once
   return check::CheckSystemEnvCfgInfo(m_check, CGetSystemInfo::GetMutableInstance(), services);
 }
 
