@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "delivery/byte_size.h"
+#include "common/base/byte_size.h"
 
 namespace delivery {
 namespace {
@@ -23,7 +23,7 @@ TEST(ProgressTextsTest, PercentIsTheIntegerPartOfDoneOverTotal) {
                        Case{0, 0, 1, 0},
                        Case{10, 5, 10, 100},        // a body longer than announced stops at the end
                        Case{0, 1, 5ull << 40, 0}}) {  // no 32-bit overflow on large totals
-    const ProgressTexts t = MakeProgressTexts({c.completed, c.total, 0, c.received}, FormatByteSize);
+    const ProgressTexts t = MakeProgressTexts({c.completed, c.total, 0, c.received}, base::FormatByteSize);
     EXPECT_EQ(t.value, c.percent) << c.completed << "+" << c.received << "/" << c.total;
     EXPECT_EQ(t.percent, std::to_wstring(c.percent) + L"%");
   }
@@ -31,25 +31,14 @@ TEST(ProgressTextsTest, PercentIsTheIntegerPartOfDoneOverTotal) {
 
 TEST(ProgressTextsTest, SpeedAndSizesUseTheByteSizeFormatter) {
   const ProgressTexts running =
-      MakeProgressTexts({2 * kMiB, 10 * kMiB, 1536, static_cast<int64_t>(kMiB)}, FormatByteSize);
+      MakeProgressTexts({2 * kMiB, 10 * kMiB, 1536, static_cast<int64_t>(kMiB)}, base::FormatByteSize);
   EXPECT_EQ(running.speed, L"1.50 KB/s");
   EXPECT_EQ(running.size, L"已完成：3.00 MB/10.0 MB");
   // A local copy being verified: no transfer, so the speed of zero bytes and
   // only the completed files.
-  const ProgressTexts verifying = MakeProgressTexts({2 * kMiB, 10 * kMiB, 0, 0}, FormatByteSize);
+  const ProgressTexts verifying = MakeProgressTexts({2 * kMiB, 10 * kMiB, 0, 0}, base::FormatByteSize);
   EXPECT_EQ(verifying.speed, L"0 bytes/s");
   EXPECT_EQ(verifying.size, L"已完成：2.00 MB/10.0 MB");
-}
-
-TEST(ByteSizeTest, ThreeSignificantDigitsCutNotRounded) {
-  EXPECT_EQ(FormatByteSize(0), L"0 bytes");
-  EXPECT_EQ(FormatByteSize(1023), L"1023 bytes");
-  EXPECT_EQ(FormatByteSize(1024), L"1.00 KB");
-  EXPECT_EQ(FormatByteSize(2047), L"1.99 KB");
-  EXPECT_EQ(FormatByteSize(12900000), L"12.3 MB");
-  EXPECT_EQ(FormatByteSize(600 * kMiB), L"600 MB");
-  EXPECT_EQ(FormatByteSize(1000 * kMiB), L"0.97 GB");
-  EXPECT_EQ(FormatByteSize(4ull << 30), L"4.00 GB");
 }
 
 }  // namespace
