@@ -74,6 +74,8 @@ void CWebInstWnd::BeginDownload() {
   }
   m_plan = delivery::MakeDownloadPlan(strInstallPath, m_check.stAppConfig);
   delivery::CreateFolders(m_plan.tempFolder);  // a failure shows at the first file
+  PLOG_INFO << "download of " << m_plan.items.size() << " files, " << m_plan.totalSize
+            << " bytes, into " << m_plan.tempFolder;
   m_pDownloadObserver = std::make_unique<DownloadObserver>(*this);
   m_pDownload = std::make_unique<delivery::DownloadRun>(m_plan, m_hashProv, m_bCancel,
                                                         *m_pDownloadObserver);
