@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -306,6 +308,28 @@ TEST_F(DownloadRunTest, EightTransportFailuresEndTheRun) {
   EXPECT_EQ(observer_.Calls().back(), "failed 0");
   EXPECT_EQ(Requests("f.bin"), 8);
   TakeLog();
+  EXPECT_TRUE(Logged("ERROR [CWebInstWnd::StartDownload] download error:"));
+}
+
+// A write that fails (here: the process's file-size limit) ends the transfer
+// with a write error, which is a transport error and retried.
+TEST_F(DownloadRunTest, FailedWriteIsARetryableTransportError) {
+  PackageFile file = Serve("f.bin", Content(300000, 18));
+  StartServer();
+  Plan({file});
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // EFBIG instead of the signal
+  struct rlimit small = old;
+  small.rlim_cur = 100000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  run_->Run();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(observer_.Count("attempt failed 0 transport error"), kRetryLimit);
+  EXPECT_EQ(observer_.Calls().back(), "failed 0");
+  TakeLog();
+  EXPECT_TRUE(Logged("ERROR [CWebInstWnd::StartDownload::<lambda_1>::operator ()] write file failed, err:27"));
   EXPECT_TRUE(Logged("ERROR [CWebInstWnd::StartDownload] download error:"));
 }
 

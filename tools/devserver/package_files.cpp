@@ -26,8 +26,15 @@ uint64_t SplitMix(uint64_t x) {
   return x ^ (x >> 31);
 }
 
+// One SplitMix value per 8 bytes, little-endian: GeneratedByte, a word at a time.
 void FillGenerated(uint64_t offset, char* out, size_t n) {
-  for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(GeneratedByte(offset + i));
+  size_t i = 0;
+  for (; i < n && ((offset + i) & 7) != 0; ++i) out[i] = static_cast<char>(GeneratedByte(offset + i));
+  for (; i + 8 <= n; i += 8) {
+    const uint64_t word = SplitMix((offset + i) >> 3);
+    for (int b = 0; b < 8; ++b) out[i + b] = static_cast<char>(word >> (b * 8));
+  }
+  for (; i < n; ++i) out[i] = static_cast<char>(GeneratedByte(offset + i));
 }
 
 // Reads pieces of one package file, from disk or generated.
