@@ -18,6 +18,7 @@ void DownloadRun::Run() {
   while (!cancel_.load()) {
     const size_t index = current_.load();
     if (index >= plan_.items.size()) {
+      PLOG_AS(plog::info, kLabel) << "all package files in place";
       observer_.OnDownloadDone();
       return;
     }

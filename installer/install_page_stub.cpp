@@ -4,5 +4,5 @@
 #include "installer/web_inst_wnd.h"
 
 void CWebInstWnd::StartInstall() {
-  PLOG_INFO << "all package files are in place in " << m_plan.tempFolder;
+  PLOG_INFO << "no installer step yet; the package files stay in " << m_plan.tempFolder;
 }

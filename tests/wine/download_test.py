@@ -175,7 +175,7 @@ def scenario_download_pause_resume():
         check("download: still paused, no other request", requests_seen(f"/files/{MODEL}") == 1)
 
         inst.click(op)  # "继续"
-        done = inst.wait_log("all package files are in place", seconds=60)
+        done = inst.wait_log("all package files in place", seconds=60)
         check("download: 继续 finishes every file", bool(done), inst.log()[-600:])
         check("download: the same transfer carried on", requests_seen(f"/files/{MODEL}") == 1)
         tmp = temp_folder(inst) or ""
@@ -210,7 +210,7 @@ def scenario_md5_failure_and_redownload():
         check("md5 failure: 下载失败 in red", red_pixels(shot, inst, page["lbl_dl_stat"]["rect"]) > 20)
         check("md5 failure: no automatic retry", requests_seen("/files/QIRA_runtime.dat") == 1)
         inst.click(centre(page["tab_dl_op"]["rect"]))  # "重新下载"
-        done = inst.wait_log("all package files are in place", seconds=60)
+        done = inst.wait_log("all package files in place", seconds=60)
         check("md5 failure: 重新下载 finishes the download", bool(done), inst.log()[-600:])
         check("md5 failure: only the failed file fetched again",
               requests_seen("/files/QIRA_runtime.dat") == 2 and

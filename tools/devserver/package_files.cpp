@@ -178,6 +178,9 @@ BodyFault PackageFiles::TakeFault(const std::string& name) {
 }
 
 void PackageFiles::AddRoutes(httplib::Server& server) {
+  // A paused download stops reading; the default 5 s write limit would drop the
+  // connection under a short pause. 60 s, as nginx's send_timeout.
+  server.set_write_timeout(60, 0);
   server.Get(R"(/files/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
     const std::string name = req.matches[1];
     auto it = files_.find(name);
