@@ -1,5 +1,8 @@
 #include "delivery/download_run.h"
 
+#include <chrono>
+#include <thread>
+
 #include "common/base/win_exception.h"
 #include "common/log/log.h"
 #include "delivery/local_file.h"
@@ -66,6 +69,11 @@ void DownloadRun::OnProgress(http::Transfer& transfer) {
     observer_.OnPaused();
     transfer.Pause();
     pauseRequest_.exchange(false);
+    // libcurl calls back only about once a second while paused: the pause is
+    // waited out here, so that a resume or a close takes effect at once.
+    while (!cancel_.load() && !resumeRequest_.load() && !pauseRequest_.load())
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (resumeRequest_.load()) OnProgress(transfer);
   }
 }
 
