@@ -62,11 +62,16 @@ size_t AppendBody(char* data, size_t size, size_t count, void* out) {
 
 size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
+// libcurl calls this at least once a second, also while waiting for the first byte.
+int AbortWhenCancelled(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
+}
+
 }  // namespace
 
 std::string UserAgent() { return std::string("curl/") + curl_version_info(CURLVERSION_NOW)->version; }
 
-Response Get(const std::string& url, const Limits& limits) {
+Response Get(const std::string& url, const Limits& limits, const std::atomic<bool>* cancel) {
   Response r;
   Handle h(NewHandle());
   if (!h) {
@@ -79,6 +84,11 @@ Response Get(const std::string& url, const Limits& limits) {
   curl_easy_setopt(h.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, &AppendBody);
   curl_easy_setopt(h.get(), CURLOPT_WRITEDATA, &r.body);
+  if (cancel) {
+    curl_easy_setopt(h.get(), CURLOPT_XFERINFOFUNCTION, &AbortWhenCancelled);
+    curl_easy_setopt(h.get(), CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
+    curl_easy_setopt(h.get(), CURLOPT_NOPROGRESS, 0L);
+  }
   Finish(h.get(), curl_easy_perform(h.get()), errorBuffer, r);
   return r;
 }

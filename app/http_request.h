@@ -53,8 +53,11 @@ struct Response {
 // "curl/" followed by the linked libcurl's version text.
 std::string UserAgent();
 
-// Blocks until the transfer has ended.
-Response Get(const std::string& url, const Limits& limits = kGetLimits);
+// Blocks until the transfer has ended. When `cancel` is given, raising it ends
+// the transfer within about a second with CURLE_ABORTED_BY_CALLBACK, so that a
+// closing window never waits for a silent service.
+Response Get(const std::string& url, const Limits& limits = kGetLimits,
+             const std::atomic<bool>* cancel = nullptr);
 
 // One POST of `body` as given; with a content type, one Content-Type header.
 // True when the transport succeeded; the answer is ignored and nothing logged.

@@ -121,6 +121,23 @@ TEST_F(HttpTest, StalledServerEndsInTransportErrorWithinTheLimit) {
   EXPECT_LT(Clock::now() - t0, 20s);  // three stalls of about 2 s each, never a hang
 }
 
+// A closing window raises its cancel flag: a GET waiting on a silent service
+// ends at once instead of running into its 30 s stall limit.
+TEST_F(HttpTest, CancelFlagEndsAStalledGetPromptly) {
+  std::atomic<bool> cancel{false};
+  std::thread closer([&] {
+    std::this_thread::sleep_for(300ms);
+    cancel = true;
+  });
+  const auto t0 = Clock::now();
+  const Response r = Get(Url("/stall"), kGetLimits, &cancel);
+  closer.join();
+  EXPECT_EQ(r.error, CURLE_ABORTED_BY_CALLBACK) << r.errorMessage;
+  EXPECT_LT(Clock::now() - t0, 3s);
+  std::atomic<bool> never{false};
+  EXPECT_EQ(Get(Url("/redirect/0"), kGetLimits, &never).body, "done");
+}
+
 // The shipped POST limit bounds how long a stalled reporting service can hold
 // the window's close.
 TEST_F(HttpTest, StalledPostGivesUpWithinTheShippedLimit) {

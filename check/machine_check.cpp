@@ -44,8 +44,9 @@ std::string ConfigUrl(const std::wstring& downloadConfig, const ConfigQuery& q) 
                      q.versionText, 0);
 }
 
-bool RequestModelEvnConfig(CheckState& state, const std::string& url) {
-  const http::Response r = http::Get(url);
+bool RequestModelEvnConfig(CheckState& state, const std::string& url,
+                           const std::atomic<bool>* cancel) {
+  const http::Response r = http::Get(url, http::kGetLimits, cancel);
   if (r.error != 0) {
     PLOG_AS(plog::error, kRequires) << r.errorMessage;
     return false;
@@ -59,10 +60,11 @@ bool RequestModelEvnConfig(CheckState& state, const std::string& url) {
   return true;
 }
 
-bool RequestConfig(CheckState& state, int index, const ConfigQuery& query) {
+bool RequestConfig(CheckState& state, int index, const ConfigQuery& query,
+                   const std::atomic<bool>* cancel) {
   const std::string url = ConfigUrl(state.vecModelEvn.at(static_cast<size_t>(index)).download_config,
                                     query);
-  const http::Response r = http::Get(url);
+  const http::Response r = http::Get(url, http::kGetLimits, cancel);
   if (r.error != 0) {
     PLOG_AS(plog::error, kConfig) << r.errorMessage;
     return false;
@@ -87,7 +89,7 @@ int CheckSystemEnvCfgInfo(CheckState& state, CGetSystemInfo& probe,
   ProbeSession session(probe);
   const int os = Global_GetOSType();
   if (os != kOsWin10x86 && os != kOsWin10x64) return Fail("Global_GetOSType FAIL", CHECK_OS_UNSUPPORTED);
-  if (!RequestModelEvnConfig(state, services.requirementsUrl))
+  if (!RequestModelEvnConfig(state, services.requirementsUrl, services.cancel))
     return Fail("RequestModelEvnConfig FAIL", CHECK_REQUEST_FAILED);
   if (!probe.Init())
     return Fail("CGetSystemInfo::GetMutableInstance().Init() FAIL", CHECK_PROBE_FAILED);
@@ -107,7 +109,7 @@ int CheckSystemEnvCfgInfo(CheckState& state, CGetSystemInfo& probe,
     need = std::max(need, state.vecModelEvn[static_cast<size_t>(i)].memory);
   if (probe.GetMemorySize() < need) return Fail("GetMemorySize FAIL", CHECK_MEMORY_SHORT);
 
-  if (!RequestConfig(state, state.vecModelEvnIdx.front(), services.query))
+  if (!RequestConfig(state, state.vecModelEvnIdx.front(), services.query, services.cancel))
     return Fail("RequestConfig FAIL", CHECK_REQUEST_FAILED);
   return CHECK_OK;
 }

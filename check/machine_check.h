@@ -1,6 +1,7 @@
 #pragma once
 // The machine check: is this computer able to run the product, and which
 // variants fit it. Runs on the installer window's worker thread.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ struct CheckState {
 struct CheckServices {
   std::string requirementsUrl;  // full URL of the requirements list
   ConfigQuery query;
+  // Raised when the window closes: ends a running GET at once (the check then
+  // fails as a request failure). Null: the GETs run to their own limits.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // "<host>/api/int_qira_requires".
@@ -49,10 +53,12 @@ std::string RequirementsUrl(const std::string& host);
 std::string ConfigUrl(const std::wstring& downloadConfig, const ConfigQuery& query);
 
 // Replaces vecModelEvn on success; logs and keeps the old list on failure.
-bool RequestModelEvnConfig(CheckState& state, const std::string& url);
+bool RequestModelEvnConfig(CheckState& state, const std::string& url,
+                           const std::atomic<bool>* cancel = nullptr);
 // Replaces the whole stAppConfig with variant `index`'s configuration; on
 // failure logs and keeps the previous record. `index` must be valid.
-bool RequestConfig(CheckState& state, int index, const ConfigQuery& query);
+bool RequestConfig(CheckState& state, int index, const ConfigQuery& query,
+                   const std::atomic<bool>* cancel = nullptr);
 // Rebuilds vecModelEvnIdx; true when any variant fits.
 bool GetRequestModelEvnIdx(CheckState& state, std::vector<std::wstring> cpus,
                            std::vector<std::wstring> videos);

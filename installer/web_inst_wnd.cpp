@@ -20,9 +20,13 @@ SKINUI_BEGIN_NOTIFY_MAP(CWebInstWnd, CNotifyPump)
   SKINUI_ON_NOTIFY(L"click", L"btn_close", &CWebInstWnd::OnCloseClick)
   SKINUI_ON_NOTIFY(L"click", L"btn_min", &CWebInstWnd::OnMinClick)
   SKINUI_ON_NOTIFY(L"click", L"btn_go_step1", &CWebInstWnd::OnGoStep1Click)
+  SKINUI_ON_NOTIFY(L"click", L"btn_go_step2", &CWebInstWnd::OnInstallClick)
   SKINUI_ON_NOTIFY(L"click", L"btn_browser", &CWebInstWnd::OnBrowserClick)
   SKINUI_ON_NOTIFY(L"click", L"btn_step1_cancel", &CWebInstWnd::OnCancelClick)
   SKINUI_ON_NOTIFY(L"click", L"btn_step2_cancel", &CWebInstWnd::OnStep2CancelClick)
+  SKINUI_ON_NOTIFY(L"click", L"btn_dl_pause", &CWebInstWnd::OnPauseClick)
+  SKINUI_ON_NOTIFY(L"click", L"btn_dl_resume", &CWebInstWnd::OnResumeClick)
+  SKINUI_ON_NOTIFY(L"click", L"btn_dl_re-download", &CWebInstWnd::OnRedownloadClick)
   SKINUI_ON_NOTIFY(L"link", L"txt_lic", &CWebInstWnd::OnLicenseLink)
   SKINUI_ON_NOTIFY(L"selectchanged", L"chk_custom_install", &CWebInstWnd::OnCustomInstallSelect)
   SKINUI_ON_NOTIFY(L"selectchanged", L"chk_lic", &CWebInstWnd::OnLicenseSelect)
@@ -131,6 +135,7 @@ int CWebInstWnd::CheckSystemEnvCfgInfo() {
   check::CheckServices services;
   services.requirementsUrl = check::RequirementsUrl(m_settings.requireHost);
   services.query = MakeConfigQuery();
+  services.cancel = &m_bCancel;  // a close ends the check's GETs at once
   return check::CheckSystemEnvCfgInfo(m_check, CGetSystemInfo::GetMutableInstance(), services);
 }
 

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "check/machine_check.h"
+#include "common/base/hash_algorithm.h"
+#include "delivery/download_plan.h"
+#include "delivery/download_run.h"
 #include "report/event_reporter.h"
 #include "report/task_worker.h"
 #include "ui/skin_ui.h"
@@ -37,6 +40,9 @@ enum UsageEvent : int {
   kEventStep2Cancel = 901101,
   kEventCheckFailed = 901104,
   kEventNoModel = 901105,
+  kEventDownloadBegin = 901200,
+  kEventDownloadAttemptFailed = 901201,
+  kEventRedownload = 901202,
 };
 
 }  // namespace installer
@@ -69,6 +75,20 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   // shortcut, 4 start with Windows. UI thread.
   uint32_t InstallOptionBits() const;
 
+  // Download (progress_page.cpp). BeginDownload: UI thread, once, after the
+  // progress page is shown; fills m_plan and starts the run on the worker.
+  void BeginDownload();
+  // Any thread: runs the download from the current item on the window worker
+  // (posting itself there when called elsewhere).
+  void StartDownload();
+  // Worker: a verified copy of the file is already at `path`.
+  bool HasLocalFile(const std::wstring& path, uint32_t size, const VaroBase::Digest& md5);
+  // Worker, when every package file is in place (install_page.cpp).
+  void StartInstall();
+  // The progress timer's refresh (UI thread).
+  void RefreshProgress();
+  const delivery::DownloadRun* DownloadForTesting() const { return m_pDownload.get(); }
+
   const check::CheckState& CheckStateForTesting() const { return m_check; }
   const std::vector<SkinUI::COptionUI*>& ModelOptions() const { return vecModelOption; }
   IEventReporter& Reporter() { return *m_pReporter; }
@@ -82,6 +102,7 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   SkinUI::LResult OnClose(SkinUI::WParam wParam, SkinUI::LParam lParam, bool& bHandled) override;
   SkinUI::LResult OnDestroy(SkinUI::WParam wParam, SkinUI::LParam lParam, bool& bHandled) override;
   SkinUI::LResult OnSysCommand(SkinUI::WParam wParam, SkinUI::LParam lParam, bool& bHandled) override;
+  SkinUI::LResult OnTimer(SkinUI::WParam wParam, SkinUI::LParam lParam, bool& bHandled) override;
   SkinUI::LResult HandleCustomMessage(SkinUI::MsgId msg, SkinUI::WParam wParam, SkinUI::LParam lParam,
                                       bool& bHandled) override;
   std::wstring GetSkinFile() override { return L"Xml\\inst\\wnd.xml"; }
@@ -107,6 +128,14 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   void OnCustomInstallSelect(SkinUI::NotifyMsg& msg);
   void OnLicenseSelect(SkinUI::NotifyMsg& msg);
   void OnInstallPathChanged(SkinUI::NotifyMsg& msg);
+  // Install and the progress page (progress_page.cpp).
+  void OnInstallClick(SkinUI::NotifyMsg& msg);
+  void OnPauseClick(SkinUI::NotifyMsg& msg);
+  void OnResumeClick(SkinUI::NotifyMsg& msg);
+  void OnRedownloadClick(SkinUI::NotifyMsg& msg);
+  void SetProgressTimer(bool running);
+  // The run's observer: turns each state change into the page's UI action.
+  class DownloadObserver;
 
   // The check task and its result handler (UI thread).
   void PostMachineCheck();
@@ -158,6 +187,13 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   bool bSpaceEnough = false;
   bool bLicenseAgreed = true;
   std::atomic<bool> m_bCancel{false};
+
+  // Download state: the plan (read by the installer step on the worker), the
+  // hash provider, and the run, which reads the three before it.
+  delivery::DownloadPlan m_plan;
+  VaroBase::HashProv m_hashProv;
+  std::unique_ptr<delivery::IDownloadObserver> m_pDownloadObserver;
+  std::unique_ptr<delivery::DownloadRun> m_pDownload;
 
   // Callables posted to the UI thread and not yet run; freed unrun when the
   // window is destroyed first.

@@ -120,17 +120,19 @@ TEST_F(WebInstWndTest, LaunchPanelClosesWithoutAsking) {
   EXPECT_EQ(Events().back(), kEventWindowDestroyed);
 }
 
-TEST_F(WebInstWndTest, DestroyWaitsForTheRunningCheckAndDropsItsResult) {
+// The destroy raises the cancel flag first: the check's GET ends at once, the
+// worker is joined and the check's result is dropped.
+TEST_F(WebInstWndTest, DestroyEndsTheRunningCheckAndDropsItsResult) {
   WriteRequires({Variant("A", "i7", 1)});
   devserver::Fault slow;
-  slow.delayMs = 1500;
+  slow.delayMs = 5000;
   server_->SetFault("/api/int_qira_requires", slow);
   Open();
   std::this_thread::sleep_for(200ms);  // the check is waiting for the service
   const auto t0 = std::chrono::steady_clock::now();
   wnd_->PostClose(1);
   ASSERT_TRUE(PumpUntil([&] { return Gone(); }));
-  EXPECT_GT(std::chrono::steady_clock::now() - t0, 1s);  // joined the worker mid-check
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);  // did not wait for the service
   EXPECT_EQ(Events(), (std::vector<int>{kEventWindowInit, kEventWindowDestroyed}));
   EXPECT_TRUE(static_cast<RecordingReporter&>(wnd_->Reporter()).Stopped());
 

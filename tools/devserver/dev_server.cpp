@@ -207,7 +207,7 @@ void DevServer::AddRoutes() {
   // catalogue can point at itself whatever port it is served on.
   auto serveJson = [this](const fs::path& file, httplib::Response& res) {
     bool ok = false;
-    std::string body = ReadFile(file, ok);
+    std::string body = packages_->Annotate(ReadFile(file, ok));
     for (size_t at; (at = body.find("{{base}}")) != std::string::npos;) body.replace(at, 8, BaseUrl());
     if (!ok) {
       res.status = 404;
@@ -284,7 +284,8 @@ void DevServer::AddRoutes() {
   std::error_code ec;
   if (files.empty() && !options_.catalog.empty() && fs::is_directory(options_.catalog / "files", ec))
     files = options_.catalog / "files";
-  if (!files.empty()) s.set_mount_point("/files", files.string());
+  packages_ = std::make_unique<PackageFiles>(files, stopping_);
+  packages_->AddRoutes(s);
   if (!options_.catalog.empty() && fs::is_directory(options_.catalog / "site", ec))
     s.set_mount_point("/", (options_.catalog / "site").string());
 }

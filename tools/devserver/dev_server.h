@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "tools/devserver/package_files.h"
+
 namespace httplib {
 class Server;
 }
@@ -78,6 +80,8 @@ class DevServer {
   // "PATH=STATUS", "PATH=STATUS:BODY", "PATH=delay:MS", "PATH=stall" or
   // "PATH=drop" (the command line's --fault); false for anything else.
   bool AddFaultFromText(const std::string& text);
+  // The package files under /files/ and their body faults.
+  PackageFiles& packages() { return *packages_; }
 
  private:
   void AddRoutes();
@@ -87,6 +91,7 @@ class DevServer {
   Options options_;
   std::filesystem::path certDir_;
   std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<PackageFiles> packages_;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
   mutable std::mutex lock_;

@@ -1,5 +1,8 @@
 // qira-devserver [--port N] [--catalog DIR] [--files DIR] [--tls] [--fault SPEC]...
+//                [--file-fault FILESPEC]...
 //   SPEC: PATH=STATUS[:BODY] | PATH=delay:MS | PATH=stall | PATH=drop
+//   FILESPEC: NAME=reset:N | short:N | corrupt:OFFSET | stallat:N | rate:BPS, each
+//             optionally followed by ",times:K" (played the first K times only)
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +20,7 @@ void OnSignal(int) {
 
 int main(int argc, char** argv) {
   devserver::Options options;
-  std::vector<std::string> faults;
+  std::vector<std::string> faults, fileFaults;
   options.port = 18080;
   options.logRequests = true;
   for (int i = 1; i < argc; ++i) {
@@ -26,8 +29,9 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--catalog") && i + 1 < argc) options.catalog = argv[++i];
     else if (!std::strcmp(argv[i], "--tls")) options.tls = true;
     else if (!std::strcmp(argv[i], "--fault") && i + 1 < argc) faults.push_back(argv[++i]);
+    else if (!std::strcmp(argv[i], "--file-fault") && i + 1 < argc) fileFaults.push_back(argv[++i]);
     else {
-      std::fprintf(stderr, "usage: %s [--port N] [--catalog DIR] [--files DIR] [--tls] [--fault SPEC]...\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--port N] [--catalog DIR] [--files DIR] [--tls] [--fault SPEC]... [--file-fault FILESPEC]...\n", argv[0]);
       return 2;
     }
   }
@@ -35,6 +39,12 @@ int main(int argc, char** argv) {
   for (const auto& fault : faults) {
     if (!server.AddFaultFromText(fault)) {
       std::fprintf(stderr, "bad --fault %s\n", fault.c_str());
+      return 2;
+    }
+  }
+  for (const auto& fault : fileFaults) {
+    if (!server.packages().AddFaultFromText(fault)) {
+      std::fprintf(stderr, "bad --file-fault %s\n", fault.c_str());
       return 2;
     }
   }
