@@ -56,7 +56,8 @@ std::string UserAgent();
 // Blocks until the transfer has ended.
 Response Get(const std::string& url, const Limits& limits = kGetLimits);
 
-// One POST of `body` as given; with a content type, one Content-Type header.
+// One POST of `body` as given; with a content type, one Content-Type header,
+// without one no Content-Type header at all.
 // True when the transport succeeded; the answer is ignored and nothing logged.
 bool PostText(const std::string& url, const std::optional<std::string>& contentType,
               const std::string& body, const Limits& limits = kPostLimits);

@@ -6,7 +6,7 @@ endif()
 add_library(qira_installer STATIC web_inst_wnd.cpp version_page.cpp options_page.cpp
   install_folder.cpp)
 qira_platform_sources(qira_installer shell_open disks folder_dialog)
-target_link_libraries(qira_installer PUBLIC qira_ui qira_check qira_identity qira_report qira_msgbox)
+target_link_libraries(qira_installer PUBLIC qira_ui qira_check qira_identity qira_report qira_reporter qira_msgbox)
 target_compile_definitions(qira_installer PRIVATE
   QIRA_REQUIRE_HOST="${QIRA_REQUIRE_HOST}"
   QIRA_LICENSE_URL="${QIRA_LICENSE_URL}"
