@@ -56,7 +56,8 @@ def machine_pcid():
 VERSION = file_version(EXE)
 PCID = machine_pcid()
 WINDOW = layout(LAYOUTDUMP, SKIN, "Xml\\inst\\wnd.xml")
-BOX = layout(LAYOUTDUMP, SKIN, "xml\\msgbox.xml", "+btn0")
+# The box as the exit question shows it: caption, text and both buttons.
+BOX = layout(LAYOUTDUMP, SKIN, "xml\\msgbox.xml", "+lbl_caption", "+lbl_text", "+btn0", "+btn1")
 
 
 def check_reports(name, server, expected_codes):
