@@ -26,7 +26,7 @@ from installer_session import (Installer, visible_installer_windows, wait_for, w
 
 EXE, STUB = sys.argv[1:3]
 results = []
-REFUSED = re.compile(r"^\S+ \S+ WARN  \[\d+\] \[wWinMain@\d+\] App instance exist\r$", re.M)
+REFUSED = re.compile(r"^\S+ \S+ WARN  \[\d+\] \[wWinMain@\d+\] App instance exist$", re.M)  # text mode reads CR LF as LF
 # Generous limits: twenty Wine processes start at once on a small, busy machine.
 START_SECONDS = 240
 
