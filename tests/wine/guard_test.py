@@ -21,19 +21,95 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from installer_session import (Installer, visible_installer_windows, wait_for, warm_wine,  # noqa: E402
-                               wine_env)
+import qira_wine  # noqa: E402
+from qira_wine import ROOT, TITLE, check, wait_for, xdotool  # noqa: E402
 
 EXE, STUB = sys.argv[1:3]
-results = []
 REFUSED = re.compile(r"^\S+ \S+ WARN  \[\d+\] \[wWinMain@\d+\] App instance exist$", re.M)  # text mode reads CR LF as LF
 # Generous limits: twenty Wine processes start at once on a small, busy machine.
 START_SECONDS = 240
 
 
-def check(name, ok, detail=""):
-    results.append(ok)
-    print(("ok   " if ok else "FAIL ") + name + ("" if ok or not detail else f"  ({detail})"), flush=True)
+def wine_env():
+    """The environment of scripts/wine-env.sh, for starting wine directly."""
+    out = subprocess.run(["bash", "-c", f". '{ROOT}/scripts/wine-env.sh'; env -0"],
+                         capture_output=True, check=True).stdout.decode()
+    return dict(item.split("=", 1) for item in out.split("\0") if "=" in item)
+
+
+def warm_wine():
+    """Prepares the prefix and starts Wine's background processes once (what
+    wine-run.sh does before each program), so that the starts below are quick
+    and can be made with wine directly, all at the same moment."""
+    subprocess.run([os.path.join(ROOT, "scripts", "wine-run.sh"), "cmd", "/c", "exit"],
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def visible_installer_windows():
+    return [w for w in xdotool("search", "--onlyvisible", "--name", TITLE).split() if w]
+
+
+class Installer:
+    """One copy of the installer in a folder of its own, with a log folder."""
+
+    def __init__(self, env, start=True):
+        self.env = env
+        self.dir = tempfile.mkdtemp(prefix="qira-guard-")
+        os.makedirs(os.path.join(self.dir, "log"))
+        self.exe = os.path.join(self.dir, "QIRASetup.exe")
+        shutil.copy(EXE, self.exe)
+        self.log_path = os.path.join(self.dir, "log", "QIRASetup.exe.log")
+        self.proc = None
+        self.window = None
+        if start:
+            self.start()
+
+    def start(self):
+        self.proc = subprocess.Popen(["wine", self.exe], cwd=self.dir, env=self.env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+
+    def log(self):
+        try:
+            with open(self.log_path, encoding="utf-8-sig", errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    def wait_window(self, seconds):
+        self.window = wait_for(lambda: (visible_installer_windows() or [None])[0], seconds)
+        return self.window
+
+    def wait_exit(self, seconds):
+        try:
+            return self.proc.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            return None
+
+    @staticmethod
+    def box():
+        """The message box's window: visible, untitled, 333 x 203."""
+        for w in xdotool("search", "--onlyvisible", "--name", "").split():
+            if "333x203" in xdotool("getwindowgeometry", w) and not xdotool("getwindowname", w):
+                return w
+        return None
+
+    def close_with_keys(self):
+        """Alt+F4, then Escape on the exit question (which lets the close go on)."""
+        for _ in range(3):  # keys Wine drops (busy prefix) are sent again
+            xdotool("windowfocus", self.window)
+            xdotool("key", "alt+F4")
+            if wait_for(self.box, 10):
+                break
+        time.sleep(0.5)
+        xdotool("key", "Escape")
+        return self.wait_exit(60)
+
+    def cleanup(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
 
 
 def refused(inst):
@@ -69,11 +145,11 @@ class ProductWindow:
 
 
 def scenario_second_start(env):
-    first = Installer(EXE, env=env)
+    first = Installer(env)
     second = None
     try:
         check("second start: the first installer shows its window", bool(first.wait_window(START_SECONDS)))
-        second = Installer(EXE, env=env)
+        second = Installer(env)
         code = second.wait_exit(START_SECONDS)
         check("second start: exits with code 0", code == 0, f"code {code}")
         check("second start: logs App instance exist at WARN from wWinMain", refused(second),
@@ -98,7 +174,7 @@ def scenario_product_window(env):
         check("product window: the stand-in is ready, hidden",
               bool(wait_for(lambda: "ready" in product.status(), START_SECONDS)) and
               "shown" not in product.status(), str(product.status()))
-        inst = Installer(EXE, env=env)
+        inst = Installer(env)
         code = inst.wait_exit(START_SECONDS)
         check("product window: the start exits with code 0", code == 0, f"code {code}")
         check("product window: logs App instance exist", refused(inst), inst.log()[-300:])
@@ -114,7 +190,7 @@ def scenario_product_window(env):
 
 
 def scenario_twenty_at_once(env):
-    starts = [Installer(EXE, start=False, env=env) for _ in range(20)]
+    starts = [Installer(env, start=False) for _ in range(20)]
     try:
         for inst in starts:  # as close together as processes can be started
             inst.start()
@@ -141,7 +217,7 @@ def scenario_twenty_at_once(env):
         check("twenty at once: it closes with code 0", code == 0, f"code {code}")
 
         # The guard has gone with it: a new start runs.
-        again = Installer(EXE, env=env)
+        again = Installer(env)
         starts.append(again)
         check("after the first has exited: a new start shows its window",
               bool(again.wait_window(START_SECONDS)))
@@ -163,8 +239,8 @@ def main():
             check(scenario.__name__, False, repr(e))
         # No installer of a scenario may outlive it and hold the guard.
         wait_for(lambda: not visible_installer_windows(), 30)
-    failed = results.count(False)
-    print(f"{len(results) - failed} passed, {failed} failed")
+    failed = qira_wine.results.count(False)
+    print(f"{len(qira_wine.results) - failed} passed, {failed} failed")
     return 1 if failed else 0
 
 
