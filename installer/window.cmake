@@ -18,3 +18,10 @@ else()
     SOURCES web_inst_wnd_unittest.cpp options_page_unittest.cpp
     LIBS qira_installer qira_skin_embedded qira_devserver)
 endif()
+
+# The window with its real reporter against the development server.
+if(NOT WIN32)
+  qira_test(installer_report_tests LABELS "integration;concurrency"
+    SOURCES web_inst_wnd_report_unittest.cpp
+    LIBS qira_installer qira_skin_embedded qira_devserver)
+endif()

@@ -102,7 +102,10 @@ class Installer:
             if wait_for(self.box, 10):
                 break
         time.sleep(0.5)
-        xdotool("key", "Escape")
+        for _ in range(3):
+            xdotool("key", "Escape")
+            if wait_for(lambda: self.proc.poll() is not None or not self.box(), 10):
+                break
         return self.wait_exit(60)
 
     def cleanup(self):
