@@ -99,12 +99,12 @@ bool PostText(const std::string& url, const std::optional<std::string>& contentT
   if (!h) return false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   ApplyCommon(h.get(), limits, errorBuffer);
+  // Without a content type the header is left out altogether: "Content-Type:"
+  // with no value removes the form type libcurl would give a POST body.
   HeaderList headers;
-  if (contentType) {
-    const std::string header = "Content-Type: " + *contentType;
-    headers.list = curl_slist_append(nullptr, header.c_str());
-    curl_easy_setopt(h.get(), CURLOPT_HTTPHEADER, headers.list);
-  }
+  const std::string header = contentType ? "Content-Type: " + *contentType : "Content-Type:";
+  headers.list = curl_slist_append(nullptr, header.c_str());
+  curl_easy_setopt(h.get(), CURLOPT_HTTPHEADER, headers.list);
   curl_easy_setopt(h.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(h.get(), CURLOPT_POST, 1L);
   curl_easy_setopt(h.get(), CURLOPT_POSTFIELDS, body.data());

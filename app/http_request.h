@@ -59,7 +59,8 @@ std::string UserAgent();
 Response Get(const std::string& url, const Limits& limits = kGetLimits,
              const std::atomic<bool>* cancel = nullptr);
 
-// One POST of `body` as given; with a content type, one Content-Type header.
+// One POST of `body` as given; with a content type, one Content-Type header,
+// without one no Content-Type header at all.
 // True when the transport succeeded; the answer is ignored and nothing logged.
 bool PostText(const std::string& url, const std::optional<std::string>& contentType,
               const std::string& body, const Limits& limits = kPostLimits);

@@ -78,8 +78,10 @@ TEST_F(HttpTest, PostWithoutContentTypeAddsNone) {
   const auto posts = plain_->Posts();
   ASSERT_EQ(posts.size(), before + 1);
   EXPECT_EQ(posts.back().body, "raw body");
-  // libcurl's own default for a POST body; no header of ours.
-  EXPECT_EQ(posts.back().contentType, "application/x-www-form-urlencoded");
+  // Not even libcurl's own default for a POST body.
+  EXPECT_EQ(posts.back().contentType, "");
+  for (const auto& [name, value] : posts.back().headers)
+    EXPECT_NE(name, "Content-Type") << value;
 }
 
 TEST_F(HttpTest, PostToUnreachablePortReturnsFalse) {

@@ -5,6 +5,7 @@
 #include <gdiplus.h>
 
 #include "app/log_setup.h"
+#include "app/single_instance.h"
 #include "common/log/log.h"
 #include "installer/web_inst_wnd.h"
 #include "report/client_info.h"
@@ -45,15 +46,6 @@ class ComSession {
   HRESULT hr_;
 };
 
-// Closes the single-instance event when the entry function returns.
-class GuardHandle {
- public:
-  ~GuardHandle() {
-    if (handle && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  }
-  HANDLE handle = nullptr;
-};
-
 // Steps 3 to 13, each owner released in reverse order of creation.
 int RunInstaller(HINSTANCE instance) {
   ComSession com;                    // 3
@@ -78,8 +70,12 @@ int RunInstaller(HINSTANCE instance) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
-  app::InitLogging();  // 1
-  GuardHandle guard;   // 2  the single-instance check attaches here; 14 closes it
+  app::InitLogging();              // 1
+  app::SystemInstanceGuard guard;  // holds the event handle; 14 closes it as it goes
+  if (!app::CheckSingleInstance(guard)) {  // 2
+    PLOG_WARNING << "App instance exist";
+    return 0;
+  }
   RunInstaller(instance);
   return 0;  // 15; 16 "Log uninit" is written as statics are destroyed
 }

@@ -6,6 +6,7 @@
 #include "installer/message_box.h"
 #include "installer/shell_open.h"
 #include "report/client_info.h"
+#include "report/http_reporter.h"
 
 using namespace SkinUI;
 using namespace installer;
@@ -39,7 +40,7 @@ SKINUI_END_NOTIFY_MAP()
 
 CWebInstWnd::CWebInstWnd(WindowSettings settings, std::unique_ptr<IEventReporter> reporter)
     : m_settings(std::move(settings)),
-      m_pReporter(reporter ? std::move(reporter) : std::make_unique<RecordingReporter>()),
+      m_pReporter(reporter ? std::move(reporter) : std::make_unique<CHttpAsyncReporter>()),
       m_openUrl(&OpenUrl) {}
 
 CWebInstWnd::~CWebInstWnd() {

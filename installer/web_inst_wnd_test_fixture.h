@@ -77,7 +77,7 @@ class WebInstWndTest : public ::testing::Test {
   void Open(std::string requireHost = "") {
     WindowSettings s{requireHost.empty() ? server_->BaseUrl() : requireHost, L"http://lic/",
                      L"http://contact/"};
-    wnd_ = std::make_unique<CWebInstWnd>(s);
+    wnd_ = std::make_unique<CWebInstWnd>(s, std::make_unique<RecordingReporter>());
     wnd_->SetUrlOpenerForTesting([this](const std::wstring& url) {
       std::lock_guard<std::mutex> g(lock_);
       opened_.push_back(url);

@@ -6,8 +6,8 @@ endif()
 add_library(qira_installer STATIC web_inst_wnd.cpp version_page.cpp options_page.cpp
   install_folder.cpp progress_page.cpp install_page_stub.cpp)
 qira_platform_sources(qira_installer shell_open disks folder_dialog)
-target_link_libraries(qira_installer PUBLIC qira_ui qira_check qira_identity qira_report qira_msgbox
-  qira_delivery)
+target_link_libraries(qira_installer PUBLIC qira_ui qira_check qira_identity qira_report qira_reporter
+  qira_msgbox qira_delivery)
 target_compile_definitions(qira_installer PRIVATE
   QIRA_REQUIRE_HOST="${QIRA_REQUIRE_HOST}"
   QIRA_LICENSE_URL="${QIRA_LICENSE_URL}"
@@ -17,5 +17,12 @@ if(WIN32)
 else()
   qira_test(installer_window_tests LABELS "integration;concurrency"
     SOURCES web_inst_wnd_unittest.cpp options_page_unittest.cpp progress_page_unittest.cpp
+    LIBS qira_installer qira_skin_embedded qira_devserver)
+endif()
+
+# The window with its real reporter against the development server.
+if(NOT WIN32)
+  qira_test(installer_report_tests LABELS "integration;concurrency"
+    SOURCES web_inst_wnd_report_unittest.cpp
     LIBS qira_installer qira_skin_embedded qira_devserver)
 endif()

@@ -7,10 +7,11 @@ void RecordingReporter::Initialize(const ClientInfo&) {
   initialized_ = true;
 }
 
-void RecordingReporter::ReportEvent(int eventId) {
-  PLOG_INFO << "event " << eventId;
+bool RecordingReporter::ReportEvent(int32_t code) {
+  PLOG_INFO << "event " << code;
   std::lock_guard<std::mutex> g(lock_);
-  events_.push_back(eventId);
+  events_.push_back(code);
+  return true;
 }
 
 void RecordingReporter::Stop() {

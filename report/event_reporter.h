@@ -1,7 +1,8 @@
 #pragma once
-// Where the installer window sends its numbered usage events. The reporting
-// service's sender implements it; RecordingReporter keeps the events in
-// memory (the window's reporter until that sender exists, and tests').
+// Where the installer window sends its usage reports. CHttpAsyncReporter
+// (http_reporter.h) sends them to the reporting service; RecordingReporter
+// keeps them in memory for tests of the window.
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -10,18 +11,30 @@ class ClientInfo;
 class IEventReporter {
  public:
   virtual ~IEventReporter() = default;
-  // Takes the application record and starts the reporter's own worker.
+  // Takes the application record (which must outlive the reporter) and starts
+  // the reporter's own worker. Called once, before any report.
   virtual void Initialize(const ClientInfo& info) = 0;
-  // Queues one event; never blocks the caller. Any thread.
-  virtual void ReportEvent(int eventId) = 0;
-  // Stops the reporter's worker (it sends at most one more queued event).
+  // The reports. Each only queues its work and returns whether it was queued;
+  // never blocks the caller. Any thread.
+  virtual bool ReportEvent(int32_t code) = 0;          // numbered usage event
+  virtual bool ReportActive() = 0;                     // activation (code 1)
+  virtual bool ReportNothing() = 0;                    // an empty task
+  virtual bool ReportInstall(int32_t code) = 0;        // install report
+  virtual bool ReportInstallCount(int32_t kind) = 0;   // install counter (1 install, else uninstall)
+  // Stops the reporter's worker: it sends at most one more queued report (the
+  // one it is sending, or the next if it was idle) and discards the rest.
   virtual void Stop() = 0;
 };
 
+// Keeps the numbered events in memory and logs each one at INFO.
 class RecordingReporter : public IEventReporter {
  public:
   void Initialize(const ClientInfo& info) override;
-  void ReportEvent(int eventId) override;
+  bool ReportEvent(int32_t code) override;
+  bool ReportActive() override { return true; }
+  bool ReportNothing() override { return true; }
+  bool ReportInstall(int32_t) override { return true; }
+  bool ReportInstallCount(int32_t) override { return true; }
   void Stop() override;
 
   std::vector<int> Events() const;

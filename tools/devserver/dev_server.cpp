@@ -261,6 +261,11 @@ void DevServer::AddRoutes() {
   s.Get("/stall", stall);
   post("/stall", stall);
 
+  for (const char* path : {"/api/clientevent", "/api/clientact", "/api/clientinstall", "/install",
+                           "/uninstall"})
+    post(path, [this](const httplib::Request& req, httplib::Response& res) { OnReport(req, res); });
+  AddReportRoutes();
+
   // /slow/N: N bytes of a repeating pattern in 64 KiB pieces, 20 ms apart.
   s.Get(R"(/slow/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
     const size_t total = std::stoull(req.matches[1]);

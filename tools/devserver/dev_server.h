@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "tools/devserver/package_files.h"
+#include "tools/devserver/report_decoder.h"
 
 namespace httplib {
 class Server;
+struct Request;
+struct Response;
 }
 
 namespace devserver {
@@ -74,6 +77,8 @@ class DevServer {
   // Every request received so far (GETs and POSTs), in arrival order.
   std::vector<Received> Requests() const;
   void ClearRequests();
+  // The usage reports among the POSTs received so far, decoded, in arrival order.
+  std::vector<DecodedReport> Reports() const;
   // Plays `fault` on `path` from now on; an empty Fault clears it.
   void SetFault(const std::string& path, const Fault& fault);
   void ClearFaults();
@@ -85,6 +90,10 @@ class DevServer {
 
  private:
   void AddRoutes();
+  // The usage-report routes (report_routes.cpp): each report is answered
+  // "ok", printed decoded, and listed at GET /devserver/reports.
+  void AddReportRoutes();
+  void OnReport(const httplib::Request& req, httplib::Response& res);
   void Record(Received r);
   bool Bind();
 
