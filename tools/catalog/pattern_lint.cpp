@@ -110,6 +110,13 @@ void RefusalNote(const check::PatternRefusal& r, std::vector<PatternNote>& notes
   }
 }
 
+bool MatchesAnyName(const std::wstring& pattern) {
+  for (const wchar_t* name : {L"", L" ", L"x", L"!", L"Intel(R) Core(TM) i7-9700 CPU @ 3.00GHz",
+                              L"NVIDIA GeForce RTX 3060"})
+    if (!check::MatchCPU({name}, {pattern})) return false;
+  return true;
+}
+
 }  // namespace
 
 std::vector<PatternNote> LintPattern(const std::wstring& p, const char* nameKind) {
@@ -173,8 +180,9 @@ std::vector<PatternNote> LintPattern(const std::wstring& p, const char* nameKind
                        "\"(TM)\" before matching; write \\(R\\) or \\(TM\\)"});
     }
   }
-  // A pattern that matches the empty text is found in every name.
-  if (!refusal && check::MatchCPU({L""}, {p}))
+  // A pattern that matches the empty text anywhere is found in every name; the
+  // probes keep anchored ones such as "^$" out.
+  if (!refusal && MatchesAnyName(p))
     notes.push_back({Severity::kWarning, "matches-everything",
                      fmt::format("this pattern also matches the empty text, so it is found in every "
                                  "name: any machine that reports at least one {} name fits this list",

@@ -119,7 +119,7 @@ TEST(CheckRequirementsTest, FindingsCarryTheServedPatternAndTheExitStatusFollows
 TEST(CheckRequirementsTest, CleanListHasNoFinding) {
   const std::string doc = "\xEF\xBB\xBF" + List(
       Variant(R"j(["intel\\(r\\) core\\(tm\\) i[579]-\\d{4,5}", "amd ryzen\\s+[579]", "i7-9[^0-9]{3}",
-                  "[^\\s]+ 9700", "(?:core|xeon)", "(?!\\b)x", "\\cJ", "\\bepyc\\b"])j",
+                  "[^\\s]+ 9700", "(?:core|xeon)", "(?!\\b)x", "\\cJ", "\\bepyc\\b", "^$"])j",
               R"("graphic":["rtx\\s*40[6-9]0", "radeon"],"memory":17179869184)") +
       "," + R"({"title":"Lite","graphic":["nvidia|amd"],"memory":4294967296,"download_config":"https://h/c"})");
   const RequirementsCheck r = CheckRequirements(doc);
