@@ -250,10 +250,11 @@ int RunFit(const Options& o, std::ostream& out, std::ostream& err) {
   for (const auto& line : r.log) out << "log: " << line << "\n";
   for (const auto& n : r.cpus) out << "processor as matched: " << Utf8(n) << "\n";
   for (const auto& n : r.videos) out << "adapter as matched: " << Utf8(n) << "\n";
-  out << "fitting variants:";
-  if (r.fitting.empty()) out << " none";
-  for (int i : r.fitting) out << fmt::format(" [{}] {};", i, Utf8(c.models[static_cast<size_t>(i)].title));
-  out << "\n";
+  std::string fitting;
+  for (int i : r.fitting)
+    fitting += fmt::format("{}[{}] {}", fitting.empty() ? "" : ", ", i,
+                           Utf8(c.models[static_cast<size_t>(i)].title));
+  out << "fitting variants: " << (fitting.empty() ? "none" : fitting) << "\n";
   out << "memory need: " << Gib(r.memoryNeed) << "; machine: " << Gib(*memory) << "\n";
   if (!r.configUrl.empty())
     out << fmt::format("configuration request: {} (channel {} from {})\n", r.configUrl, r.channel,
