@@ -88,7 +88,9 @@ class VerifyTest : public ::testing::Test {
     return R"({"name":")" + name + R"(","url":")" + url + R"(","size":)" + std::to_string(size) +
            R"(,"md5":")" + md5 + R"("})";
   }
-  std::string Setup() const { return File("setup.exe", "{{base}}/files/setup.exe", kSetup.size(), VaroBase::DigestText(kSetup)); }
+  // Written out in full: the server fills in the size and MD5 of "{{base}}/files/..." addresses.
+  std::string Url(const std::string& file) const { return server_->BaseUrl() + "/files/" + file; }
+  std::string Setup() const { return File("setup.exe", Url("setup.exe"), kSetup.size(), VaroBase::DigestText(kSetup)); }
 
   static constexpr size_t kBig = 9u << 20;  // large enough for the progress line
   const std::string kSetup = "MZ the package installer";
@@ -98,7 +100,7 @@ class VerifyTest : public ::testing::Test {
 
 TEST_F(VerifyTest, ConsistentCatalogPassesWithAProgressLine) {
   const std::string big = VaroBase::DigestText(std::string(kBig, 'q'));
-  const Outcome r = Catalog({"verify", Publish("ok", Setup(), File("big.bin", "{{base}}/files/big.bin", kBig, big))});
+  const Outcome r = Catalog({"verify", Publish("ok", Setup(), File("big.bin", Url("big.bin"), kBig, big))});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("found     " + std::to_string(kBig) + " bytes, md5 " + big + " (size ok, md5 ok)"),
             std::string::npos)
@@ -114,10 +116,10 @@ TEST_F(VerifyTest, WrongSizeWrongMd5AndUnreachableFilesAreErrors) {
     std::string finding;
   };
   const Case cases[] = {
-      {"wrong size", File("a.exe", "{{base}}/files/setup.exe", kSetup.size() + 1, md5), "[size-mismatch]"},
-      {"wrong md5", File("a.exe", "{{base}}/files/setup.exe", kSetup.size(), VaroBase::DigestText("x")),
+      {"wrong size", File("a.exe", Url("setup.exe"), kSetup.size() + 1, md5), "[size-mismatch]"},
+      {"wrong md5", File("a.exe", Url("setup.exe"), kSetup.size(), VaroBase::DigestText("x")),
        "[md5-mismatch]"},
-      {"no such file", File("a.exe", "{{base}}/files/missing.exe", kSetup.size(), md5), "[size-mismatch]"},
+      {"no such file", File("a.exe", Url("missing.exe"), kSetup.size(), md5), "[size-mismatch]"},
       {"nothing listening", File("a.exe", "http://127.0.0.1:1/a.exe", kSetup.size(), md5), "[unreachable]"},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cctype>
+#include <cwctype>
 #include <set>
 
 #include "common/base/digest.h"

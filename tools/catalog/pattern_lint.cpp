@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cwctype>
+
 #include "check/matching.h"
 #include "common/base/strings.h"
 
