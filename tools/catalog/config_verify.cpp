@@ -153,7 +153,7 @@ ConfigVerify VerifyConfig(std::string_view body, const Fetcher& fetch,
   for (size_t i = 0; i < v.files.size(); ++i) {
     FileCheck& f = v.files[i];
     if (progress) progress(f, 0);
-    f.found = fetch(f.configured.url, [&](uint64_t received) {
+    f.found = fetch(f.configured, [&](uint64_t received) {
       if (progress) progress(f, received);
     });
     f.fetched = true;

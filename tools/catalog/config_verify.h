@@ -31,7 +31,7 @@ struct ConfigVerify {
 };
 
 // Fetches one file; tests and the command pass FetchPackageFile or a stand-in.
-using Fetcher = std::function<FetchedFile(const std::string& url, const FetchProgress& progress)>;
+using Fetcher = std::function<FetchedFile(const PackageFile& file, const FetchProgress& progress)>;
 // Told before each file is fetched (its index in `files`) and as bytes arrive.
 using VerifyProgress = std::function<void(const FileCheck& file, uint64_t received)>;
 

@@ -25,9 +25,9 @@ std::string Config(const std::string& installer, const std::string& deps = "",
 
 // Serves bodies by address; anything else is unreachable.
 Fetcher Serving(std::map<std::string, std::string> bodies) {
-  return [bodies](const std::string& url, const FetchProgress& progress) {
+  return [bodies](const PackageFile& file, const FetchProgress& progress) {
     FetchedFile f;
-    const auto it = bodies.find(url);
+    const auto it = bodies.find(file.url);
     if (it == bodies.end()) {
       f.transportError = 7;
       f.transportMessage = "Couldn't connect to server";

@@ -19,7 +19,7 @@ struct FileCloser {
 // Until the delivery library offers a single-file fetch, this mirrors the
 // download's attempt: the same request object and settings, a scratch file
 // (std::tmpfile, gone when closed) and a streaming MD5.
-FetchedFile FetchPackageFile(const std::string& url, const FetchProgress& progress) {
+FetchedFile FetchPackageFile(const PackageFile& file, const FetchProgress& progress) {
   FetchedFile out;
   VaroBase::HashProv provider;
   VaroBase::Hash hash;
@@ -32,7 +32,7 @@ FetchedFile FetchPackageFile(const std::string& url, const FetchProgress& progre
   std::unique_ptr<std::FILE, FileCloser> scratch(std::tmpfile());
 
   http::DownloadRequest request;
-  request.SetUrl(url);
+  request.SetUrl(file.url);
   request.SetRedirect(50, true);
   request.SetVerifySsl(false);
   uint64_t received = 0;

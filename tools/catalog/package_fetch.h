@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "check/documents.h"
 #include "common/base/digest.h"
 
 namespace catalog {
@@ -22,9 +23,10 @@ struct FetchedFile {
 // Called with the bytes received so far, from the thread that fetches.
 using FetchProgress = std::function<void(uint64_t received)>;
 
-// Streams `url` with the download's own request settings (redirects followed,
-// certificates not verified, the download's time limits) into a temporary
-// file that is removed afterwards, hashing each piece before it is written.
-FetchedFile FetchPackageFile(const std::string& url, const FetchProgress& progress);
+// Streams `file.url` with the download's own request settings (redirects
+// followed, certificates not verified, the download's time limits) into a
+// temporary file that is removed afterwards, hashing each piece before it is
+// written. Reports what arrived whatever the configured size and MD5 say.
+FetchedFile FetchPackageFile(const PackageFile& file, const FetchProgress& progress);
 
 }  // namespace catalog
