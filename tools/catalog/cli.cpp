@@ -97,6 +97,9 @@ std::string Gib(uint64_t bytes) {
 
 std::string Utf8(const std::wstring& text) { return base::WideToUtf8(text); }
 
+// A file path given on the command line need not be UTF-8: never fail on it.
+std::string Dump(const json& j) { return j.dump(2, ' ', false, json::error_handler_t::replace); }
+
 json FindingJson(const Finding& f) {
   json j = {{"severity", SeverityText(f.severity)}, {"code", f.code}, {"where", f.where},
             {"message", f.message}};
@@ -176,7 +179,7 @@ int RunCheck(const Options& o, std::ostream& out) {
     json j = {{"command", "check"}, {"source", o.source}, {"accepted", c.accepted},
               {"variants", variants}};
     j.update(CountsJson(c.findings, status));
-    out << j.dump(2) << "\n";
+    out << Dump(j) << "\n";
     return status;
   }
   out << "requirements list " << o.source << ": "
@@ -215,7 +218,7 @@ int RunFit(const Options& o, std::ostream& out, std::ostream& err) {
                 {"name", CheckCodeName(check::CHECK_REQUEST_FAILED)},
                 {"log", {"[CWebInstWnd::CheckSystemEnvCfgInfo] RequestModelEvnConfig FAIL"}}};
       j.update(CountsJson(rejected, 2));
-      out << j.dump(2) << "\n";
+      out << Dump(j) << "\n";
     } else {
       out << "result: 3 CHECK_REQUEST_FAILED (the list is rejected)\n";
       PrintFindings(rejected, out);
@@ -242,7 +245,7 @@ int RunFit(const Options& o, std::ostream& out, std::ostream& err) {
               {"memory_need", r.memoryNeed}, {"memory", *memory}, {"channel", r.channel},
               {"config_url", r.configUrl.empty() ? json(nullptr) : json(r.configUrl)},
               {"status", status}};
-    out << j.dump(2) << "\n";
+    out << Dump(j) << "\n";
     return status;
   }
   out << fmt::format("result: {} {}{}\n", r.code, r.codeName,
@@ -341,7 +344,7 @@ int RunVerify(const Options& o, std::ostream& out, std::ostream& err) {
       j["total_size"] = v.totalSize;
     }
     j.update(CountsJson(v.findings, status));
-    out << j.dump(2) << "\n";
+    out << Dump(j) << "\n";
     return status;
   }
   out << "configuration " << o.source << ": " << (v.accepted ? "accepted" : "REJECTED") << "\n";
