@@ -12,12 +12,12 @@ using nlohmann::json;
 
 const json& Required(const json& object, const char* key) {
   const auto it = object.find(key);
-  if (it == object.end()) throw DocumentError(std::string("missing key \"") + key + "\"");
+  if (it == object.end()) throw DocumentError(std::string("missing key \"") + key + "\"", key);
   return *it;
 }
 
 void Expect(bool ok, const char* key, const char* type) {
-  if (!ok) throw DocumentError(std::string("\"") + key + "\" is not " + type);
+  if (!ok) throw DocumentError(std::string("\"") + key + "\" is not " + type, key);
 }
 
 std::string String(const json& v, const char* key) {
@@ -35,7 +35,7 @@ uint64_t Number(const json& v, const char* key) {
   if (v.is_number_integer()) return static_cast<uint64_t>(v.get<int64_t>());
   const double d = std::trunc(v.get<double>());
   if (!(d > -9223372036854775808.0 && d < 18446744073709551616.0))
-    throw DocumentError(std::string("\"") + key + "\" is out of range");
+    throw DocumentError(std::string("\"") + key + "\" is out of range", key);
   return d < 0 ? static_cast<uint64_t>(static_cast<int64_t>(d)) : static_cast<uint64_t>(d);
 }
 
@@ -59,20 +59,20 @@ bool HasSeparatorOrDrive(std::wstring_view s) {
 // could leave that folder is refused.
 void CheckFileName(const std::wstring& name) {
   if (name.empty() || name == L"." || name == L".." || HasSeparatorOrDrive(name))
-    throw DocumentError("\"name\" is not a plain file name");
+    throw DocumentError("\"name\" is not a plain file name", "name");
 }
 
 // The program to start lies inside the install folder.
 void CheckMainExe(const std::wstring& path) {
   if (!path.empty() && (path[0] == L'\\' || path[0] == L'/'))
-    throw DocumentError("\"main_exe\" is absolute");
-  if (path.find(L':') != std::wstring::npos) throw DocumentError("\"main_exe\" is absolute");
+    throw DocumentError("\"main_exe\" is absolute", "main_exe");
+  if (path.find(L':') != std::wstring::npos) throw DocumentError("\"main_exe\" is absolute", "main_exe");
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = path.find_first_of(L"\\/", start);
     if (end == std::wstring::npos) end = path.size();
     if (path.compare(start, end - start, L"..") == 0)
-      throw DocumentError("\"main_exe\" climbs out of the install folder");
+      throw DocumentError("\"main_exe\" climbs out of the install folder", "main_exe");
     start = end + 1;
   }
 }
@@ -88,6 +88,17 @@ PackageFile ParseFile(const json& v, const char* key) {
   return f;
 }
 
+ModelEvnConfig ParseModel(const json& e) {
+  Expect(e.is_object(), "requires", "an array of objects");
+  ModelEvnConfig m;
+  m.title = WideString(Required(e, "title"), "title");
+  if (auto it = e.find("cpu"); it != e.end()) m.cpu = StringList(*it, "cpu");
+  if (auto it = e.find("graphic"); it != e.end()) m.graphic = StringList(*it, "graphic");
+  m.memory = Number(Required(e, "memory"), "memory");
+  m.download_config = WideString(Required(e, "download_config"), "download_config");
+  return m;
+}
+
 }  // namespace
 
 std::vector<ModelEvnConfig> ParseRequirements(std::string_view body) {
@@ -98,14 +109,12 @@ std::vector<ModelEvnConfig> ParseRequirements(std::string_view body) {
   std::vector<ModelEvnConfig> out;
   out.reserve(list.size());
   for (const json& e : list) {
-    Expect(e.is_object(), "requires", "an array of objects");
-    ModelEvnConfig m;
-    m.title = WideString(Required(e, "title"), "title");
-    if (auto it = e.find("cpu"); it != e.end()) m.cpu = StringList(*it, "cpu");
-    if (auto it = e.find("graphic"); it != e.end()) m.graphic = StringList(*it, "graphic");
-    m.memory = Number(Required(e, "memory"), "memory");
-    m.download_config = WideString(Required(e, "download_config"), "download_config");
-    out.push_back(std::move(m));
+    try {
+      out.push_back(ParseModel(e));
+    } catch (DocumentError& error) {
+      error.SetElement(static_cast<long>(out.size()));
+      throw;
+    }
   }
   return out;
 }
@@ -124,7 +133,14 @@ AppConfig ParseAppConfig(std::string_view body) {
   if (auto it = app.find("deps"); it != app.end()) {
     Expect(it->is_array(), "deps", "an array");
     std::vector<PackageFile> deps;
-    for (const json& f : *it) deps.push_back(ParseFile(f, "deps"));
+    for (const json& f : *it) {
+      try {
+        deps.push_back(ParseFile(f, "deps"));
+      } catch (DocumentError& error) {
+        error.SetElement(static_cast<long>(deps.size()));
+        throw;
+      }
+    }
     c.deps = std::move(deps);
   }
   return c;

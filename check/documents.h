@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // One product variant of the requirements list.
@@ -34,10 +35,21 @@ struct AppConfig {
   std::optional<std::vector<PackageFile>> deps;
 };
 
-// Thrown for a document that breaks its format; what() says why.
+// Thrown for a document that breaks its format; what() says why. The key and
+// the element tell a publisher where: `key` is the offending key (or
+// "document" for the top level), `element` the index in "requires" or "deps" (-1 when
+// the key is not inside such an element).
 class DocumentError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit DocumentError(const std::string& what, std::string key = {})
+      : std::runtime_error(what), key_(std::move(key)) {}
+  const std::string& key() const { return key_; }
+  long element() const { return element_; }
+  void SetElement(long index) { element_ = index; }
+
+ private:
+  std::string key_;
+  long element_ = -1;
 };
 
 // Parse a whole response body: exactly one JSON value (a leading UTF-8 BOM is

@@ -113,4 +113,38 @@ TEST(ConfigDocumentTest, RejectsWholeDocument) {
                                      R"("installer":)" + file("a..b.exe"))));
 }
 
+// A rejection names the key and the element of "requires" or "deps" it is in.
+TEST(DocumentErrorTest, SaysWhereTheDocumentBroke) {
+  struct Case {
+    std::string doc;
+    bool config;
+    std::string key;
+    long element;
+  };
+  const std::string head = R"("space_req":1,"main_exe":"a.exe",)";
+  const Case cases[] = {
+      {Requires(std::string(kGoodModel) + R"(,{"title":"A","cpu":null,"memory":1,"download_config":"x"})"),
+       false, "cpu", 1},
+      {Requires(std::string(kGoodModel) + "," + kGoodModel + R"(,{"title":"A","memory":1})"), false,
+       "download_config", 2},
+      {Requires("7"), false, "requires", 0},
+      {R"({"requires":{}})", false, "requires", -1},
+      {"[]", false, "document", -1},
+      {App(head + R"("installer":{"name":"a","url":"u","size":1})"), true, "md5", -1},
+      {App(head + kInstaller + R"(,"deps":[{"name":"a","url":"u","size":1,"md5":"m"},)" +
+           R"({"name":"../b","url":"u","size":1,"md5":"m"}])"),
+       true, "name", 1},
+      {App(R"("space_req":1,"main_exe":"../x.exe",)" + kInstaller), true, "main_exe", -1},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.config ? (void)ParseAppConfig(c.doc) : (void)ParseRequirements(c.doc);
+      ADD_FAILURE() << "accepted: " << c.doc;
+    } catch (const DocumentError& e) {
+      EXPECT_EQ(e.key(), c.key) << c.doc;
+      EXPECT_EQ(e.element(), c.element) << c.doc;
+    }
+  }
+}
+
 }  // namespace

@@ -84,6 +84,21 @@ bool GetRequestModelEvnIdx(CheckState& state, std::vector<std::wstring> cpus,
   return !state.vecModelEvnIdx.empty();
 }
 
+uint64_t MemoryNeed(const CheckState& state) {
+  uint64_t need = 0;
+  for (int i : state.vecModelEvnIdx)
+    need = std::max(need, state.vecModelEvn[static_cast<size_t>(i)].memory);
+  return need;
+}
+
+int DecideOnMachine(CheckState& state, std::vector<std::wstring> cpus,
+                    std::vector<std::wstring> videos, const std::function<uint64_t()>& memory) {
+  if (!GetRequestModelEvnIdx(state, std::move(cpus), std::move(videos)))
+    return Fail("GetRequestModelEvnIdx FAIL", CHECK_NO_MODEL);
+  if (memory() < MemoryNeed(state)) return Fail("GetMemorySize FAIL", CHECK_MEMORY_SHORT);
+  return CHECK_OK;
+}
+
 int CheckSystemEnvCfgInfo(CheckState& state, CGetSystemInfo& probe,
                           const CheckServices& services) {
   ProbeSession session(probe);
@@ -101,13 +116,9 @@ int CheckSystemEnvCfgInfo(CheckState& state, CGetSystemInfo& probe,
   for (const auto& name : cpus) PLOG_AS(plog::info, kCheck) << "CPU:" << name;
   for (const auto& name : videos) PLOG_AS(plog::info, kCheck) << "VIDEO:" << name;
 
-  if (!GetRequestModelEvnIdx(state, std::move(cpus), std::move(videos)))
-    return Fail("GetRequestModelEvnIdx FAIL", CHECK_NO_MODEL);
-
-  uint64_t need = 0;
-  for (int i : state.vecModelEvnIdx)
-    need = std::max(need, state.vecModelEvn[static_cast<size_t>(i)].memory);
-  if (probe.GetMemorySize() < need) return Fail("GetMemorySize FAIL", CHECK_MEMORY_SHORT);
+  const int decision = DecideOnMachine(state, std::move(cpus), std::move(videos),
+                                       [&probe] { return probe.GetMemorySize(); });
+  if (decision != CHECK_OK) return decision;
 
   if (!RequestConfig(state, state.vecModelEvnIdx.front(), services.query, services.cancel))
     return Fail("RequestConfig FAIL", CHECK_REQUEST_FAILED);

@@ -3,6 +3,7 @@
 // variants fit it. Runs on the installer window's worker thread.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,16 @@ bool RequestConfig(CheckState& state, int index, const ConfigQuery& query,
 // Rebuilds vecModelEvnIdx; true when any variant fits.
 bool GetRequestModelEvnIdx(CheckState& state, std::vector<std::wstring> cpus,
                            std::vector<std::wstring> videos);
+
+// The largest memory need among the fitting variants (vecModelEvnIdx); 0 when none.
+uint64_t MemoryNeed(const CheckState& state);
+// The check's decision on a machine's names and memory, once the requirements
+// list is in `state`: rebuilds vecModelEvnIdx, then compares MemoryNeed with
+// `memory()`, which is asked only when a variant fits. Logs the failing step's
+// text and returns CHECK_NO_MODEL or CHECK_MEMORY_SHORT; CHECK_OK means the
+// machine fits and the first fitting variant's configuration comes next.
+int DecideOnMachine(CheckState& state, std::vector<std::wstring> cpus,
+                    std::vector<std::wstring> videos, const std::function<uint64_t()>& memory);
 
 // The whole check in its fixed order; returns the result code. The probe's
 // Uninit runs at the end in every case.

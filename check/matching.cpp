@@ -34,11 +34,13 @@ using Pattern = std::basic_regex<wchar_t, PatternTraits>;
 // the default depth-first matcher takes exponential time on patterns such as
 // "(.*.*)*z" and would hold the window worker for good. The price is that
 // back-references are refused as complex patterns, and so fit nothing.
+Pattern Compile(const std::wstring& lowered) {
+  return Pattern(lowered, std::regex_constants::ECMAScript | std::regex_constants::__polynomial);
+}
+
 bool Search(const std::wstring& name, const std::wstring& pattern, const Texts& t) {
   try {
-    const Pattern re(pattern,
-                         std::regex_constants::ECMAScript | std::regex_constants::__polynomial);
-    return std::regex_search(name, re);
+    return std::regex_search(name, Compile(pattern));
   } catch (const std::regex_error& e) {
     PLOG_AS(plog::error, t.label) << "bad pattern " << pattern << ": " << e.what();
     return false;
@@ -64,6 +66,18 @@ bool Match(const std::vector<std::wstring>& local, const std::vector<std::wstrin
 }
 
 }  // namespace
+
+std::optional<PatternRefusal> RefusePattern(const std::wstring& pattern) {
+  try {
+    Compile(LowerAscii(pattern));
+    return std::nullopt;
+  } catch (const std::regex_error& e) {
+    PatternRefusal::Kind kind = PatternRefusal::kSyntax;
+    if (e.code() == std::regex_constants::error_complexity) kind = PatternRefusal::kBackReference;
+    else if (e.code() == std::regex_constants::error_space) kind = PatternRefusal::kTooLarge;
+    return PatternRefusal{kind, e.what()};
+  }
+}
 
 std::wstring LowerAscii(std::wstring text) {
   for (wchar_t& c : text)

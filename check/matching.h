@@ -1,6 +1,7 @@
 #pragma once
 // Matching of this machine's processor and adapter names against a variant's
 // regular expressions.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,15 @@ namespace check {
 std::wstring NormaliseName(const std::wstring& name);
 // A-Z lower-cased only.
 std::wstring LowerAscii(std::wstring text);
+
+// Why the matcher refuses a served pattern (taken as served: it is lower-cased
+// here as for matching), or nothing when it compiles. A refused pattern fits
+// nothing.
+struct PatternRefusal {
+  enum Kind { kSyntax, kBackReference, kTooLarge } kind;
+  std::string what;  // the regular-expression library's text
+};
+std::optional<PatternRefusal> RefusePattern(const std::wstring& pattern);
 
 // True when any pattern (lower-cased, ECMAScript, searched anywhere) is found
 // in any normalised local name. A pattern that does not compile, or whose

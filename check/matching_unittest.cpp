@@ -46,6 +46,15 @@ TEST(MatchingTest, PatternsAgainstNames) {
   EXPECT_TRUE(MatchGraphic({L"Wine Display", L"NVIDIA RTX 4090"}, {L"xyz", L"rtx 40\\d0"}));
 }
 
+TEST(MatchingTest, RefusePatternSaysWhyTheMatcherRefusesIt) {
+  EXPECT_FALSE(RefusePattern(L"i7-9\\D{3}").has_value());
+  EXPECT_FALSE(RefusePattern(L"").has_value());
+  EXPECT_EQ(RefusePattern(L"([")->kind, PatternRefusal::kSyntax);
+  EXPECT_EQ(RefusePattern(L"[Z-a]")->kind, PatternRefusal::kSyntax);  // [z-a] once lower-cased
+  EXPECT_EQ(RefusePattern(L"(nvidia) \\1")->kind, PatternRefusal::kBackReference);
+  EXPECT_EQ(RefusePattern(L"(a?){15000}")->kind, PatternRefusal::kTooLarge);
+}
+
 TEST(MatchingTest, NormaliseOnlyTouchesSymbolsAndAsciiLetters) {
   EXPECT_EQ(NormaliseName(L"Intel\u00AE Core\u2122 \u00C4BC"), L"intel(r) core(tm) \u00C4bc");
   EXPECT_EQ(LowerAscii(L"\\D\\S\\W\\B [A-Z]"), L"\\d\\s\\w\\b [a-z]");

@@ -12,12 +12,6 @@
 #include "report/identity_buffer.h"
 #include "report/system_identity_sources.h"
 
-namespace {
-
-constexpr uint8_t kAppId = 28;
-
-}  // namespace
-
 ClientInfo& ClientInfo::Instance() {
   static ClientInfo instance;
   return instance;

@@ -9,6 +9,8 @@
 
 class ClientInfo {
  public:
+  static constexpr uint8_t kAppId = 28;  // the product number
+
   // The record of this process, created empty on first use (thread-safe).
   static ClientInfo& Instance();
 

@@ -1,0 +1,32 @@
+#pragma once
+// Fetches one package file the way the installer's download does and says what
+// arrived: its size and MD5. The one place where `verify` touches the network
+// for package files.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "check/documents.h"
+#include "common/base/digest.h"
+
+namespace catalog {
+
+struct FetchedFile {
+  int transportError = 0;        // libcurl's code for the transfer; 0 = none
+  std::string transportMessage;  // its text
+  long status = 0;               // HTTP status (the installer does not judge it)
+  uint64_t size = 0;             // body bytes received
+  VaroBase::Digest md5;          // their digest; empty when hashing failed
+  std::string hashError;         // why the digest is missing
+};
+
+// Called with the bytes received so far, from the thread that fetches.
+using FetchProgress = std::function<void(uint64_t received)>;
+
+// Streams `file.url` with the download's own request settings (redirects
+// followed, certificates not verified, the download's time limits) into a
+// temporary file that is removed afterwards, hashing each piece before it is
+// written. Reports what arrived whatever the configured size and MD5 say.
+FetchedFile FetchPackageFile(const PackageFile& file, const FetchProgress& progress);
+
+}  // namespace catalog
