@@ -12,6 +12,11 @@
 #include <vector>
 
 #include "check/machine_check.h"
+#include "delivery/download_plan.h"
+#include "delivery/install_run.h"
+#include "delivery/process_runner.h"
+#include "delivery/program_args.h"
+#include "delivery/shell_launch.h"
 #include "report/event_reporter.h"
 #include "report/task_worker.h"
 #include "ui/skin_ui.h"
@@ -37,6 +42,10 @@ enum UsageEvent : int {
   kEventStep2Cancel = 901101,
   kEventCheckFailed = 901104,
   kEventNoModel = 901105,
+  kEventInstallStart = 901300,
+  kEventInstallFailed = 901301,
+  kEventInstallSucceeded = 901400,
+  kEventLaunchClicked = 901401,
 };
 
 }  // namespace installer
@@ -68,12 +77,22 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   // The options page's three boxes as bits: 1 desktop shortcut, 2 start-menu
   // shortcut, 4 start with Windows. UI thread.
   uint32_t InstallOptionBits() const;
+  // Runs the package installer of m_plan and shows its outcome. Called on the
+  // window worker once the last file is in place.
+  void StartInstall();
 
   const check::CheckState& CheckStateForTesting() const { return m_check; }
   const std::vector<SkinUI::COptionUI*>& ModelOptions() const { return vecModelOption; }
   IEventReporter& Reporter() { return *m_pReporter; }
   // Replaces how links are opened (on the worker); for tests.
   void SetUrlOpenerForTesting(std::function<void(const std::wstring&)> opener);
+  // The installer run without a download: the plan as BeginDownload leaves it,
+  // and the platform parts the run and the launch use.
+  void SetDownloadPlanForTesting(delivery::DownloadPlan plan) { m_plan = std::move(plan); }
+  void SetInstallPlatformForTesting(std::unique_ptr<delivery::IProcessRunner> runner,
+                                    std::unique_ptr<delivery::IShell> shell,
+                                    std::function<std::vector<std::wstring>()> programArgs);
+  TaskWorker& WorkerForTesting() { return m_worker; }
 
  protected:
   std::wstring_view GetWindowClassName() const override { return L"QIRAWebInstWndCls"; }
@@ -94,6 +113,7 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   // Map actions.
   void OnCloseClick(SkinUI::NotifyMsg& msg);
   void OnMinClick(SkinUI::NotifyMsg& msg);
+  void OnLaunchClick(SkinUI::NotifyMsg& msg);
   void OnLicenseLink(SkinUI::NotifyMsg& msg);
   void OnMainTabSelect(SkinUI::NotifyMsg& msg);
   void OnRecheckClick(SkinUI::NotifyMsg& msg);
@@ -124,6 +144,10 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   void CollapseCustomInstall();
   check::ConfigQuery MakeConfigQuery() const;
   void OpenUrlOnWorker(std::wstring url);
+  // The installation's stages after StartInstall (install_page.cpp).
+  void ShowInstallStarting();                                      // UI thread
+  void RunInstaller(uint32_t options);                             // window worker
+  void ShowInstallerEnded(const delivery::InstallerOutcome& outcome);  // UI thread
   void StartSequence(const wchar_t* name);
   void StopSequence(const wchar_t* name);
 
@@ -158,6 +182,12 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   bool bSpaceEnough = false;
   bool bLicenseAgreed = true;
   std::atomic<bool> m_bCancel{false};
+  delivery::DownloadPlan m_plan;  // filled by BeginDownload on the UI thread
+
+  // What the installer run and the launch use of the platform.
+  std::unique_ptr<delivery::IProcessRunner> m_processRunner = delivery::MakeProcessRunner();
+  std::unique_ptr<delivery::IShell> m_shell = delivery::MakeShell();
+  std::function<std::vector<std::wstring>()> m_programArgs = &delivery::ProgramArguments;
 
   // Callables posted to the UI thread and not yet run; freed unrun when the
   // window is destroyed first.
