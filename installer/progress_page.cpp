@@ -64,6 +64,8 @@ void CWebInstWnd::OnInstallClick(NotifyMsg&) {
   BeginDownload();
 }
 
+void CWebInstWnd::OnGoStep3Click(NotifyMsg&) { BeginDownload(); }
+
 void CWebInstWnd::BeginDownload() {
   if (m_pDownload) return;  // one run per window; re-download restarts it
   try {

@@ -59,6 +59,10 @@ class ProgressPageTest : public WebInstWndTest {
   void OpenAtOptionsPage() {
     WriteRequires({Variant("A", "i7", 1)});
     Open();
+    // The package installer that follows the download runs as "-k" asks, so
+    // the downloaded files stay for the test to read.
+    wnd_->SetInstallPlatformForTesting(delivery::MakeProcessRunner(), delivery::MakeShell(),
+                                       [] { return std::vector<std::wstring>{L"QIRASetup.exe", L"-k"}; });
     ASSERT_TRUE(PumpUntil([&] { return Page(L"tab_main") == 1; }));
     Click(L"btn_go_step1");
     ASSERT_TRUE(PumpUntil([&] { return Page(L"tab_main") == 2; }));

@@ -16,13 +16,16 @@ installer::WindowSettings installer::WindowSettings::FromBuild() {
 }
 
 // The rows in their fixed order; the pump calls the first that matches.
-// "btn_step1_cancel" and "btn_step2_cancel" act only with markup that has them.
+// "btn_go_step3", "btn_step1_cancel" and "btn_step2_cancel" act only with
+// markup that has them.
 SKINUI_BEGIN_NOTIFY_MAP(CWebInstWnd, CNotifyPump)
   SKINUI_ON_NOTIFY(L"click", L"btn_close", &CWebInstWnd::OnCloseClick)
   SKINUI_ON_NOTIFY(L"click", L"btn_min", &CWebInstWnd::OnMinClick)
   SKINUI_ON_NOTIFY(L"click", L"btn_go_step1", &CWebInstWnd::OnGoStep1Click)
   SKINUI_ON_NOTIFY(L"click", L"btn_go_step2", &CWebInstWnd::OnInstallClick)
+  SKINUI_ON_NOTIFY(L"click", L"btn_go_step3", &CWebInstWnd::OnGoStep3Click)
   SKINUI_ON_NOTIFY(L"click", L"btn_browser", &CWebInstWnd::OnBrowserClick)
+  SKINUI_ON_NOTIFY(L"click", L"btn_launch", &CWebInstWnd::OnLaunchClick)
   SKINUI_ON_NOTIFY(L"click", L"btn_step1_cancel", &CWebInstWnd::OnCancelClick)
   SKINUI_ON_NOTIFY(L"click", L"btn_step2_cancel", &CWebInstWnd::OnStep2CancelClick)
   SKINUI_ON_NOTIFY(L"click", L"btn_dl_pause", &CWebInstWnd::OnPauseClick)

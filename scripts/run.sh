@@ -13,14 +13,17 @@ bash scripts/setup.sh || die "set-up failed"
 bash scripts/build-curl-win32.sh || die "libcurl for mingw failed to build"
 bash scripts/wine-prefix.sh || die "Wine prefix failed"
 cmake --preset win32 >"$logs/configure-win32.log" 2>&1 || die "configure failed: $logs/configure-win32.log"
-cmake --build --preset win32 -j2 --target QIRASetup >"$logs/build-win32.log" 2>&1 \
+cmake --build --preset win32 -j2 --target QIRASetup qira_sample_catalog >"$logs/build-win32.log" 2>&1 \
   || die "build failed: $logs/build-win32.log"
 cmake --preset linux >"$logs/configure-linux.log" 2>&1 || die "configure failed: $logs/configure-linux.log"
 cmake --build --preset linux -j2 --target qira-devserver >"$logs/build-linux.log" 2>&1 \
   || die "build failed: $logs/build-linux.log"
 
-# The development services on loopback (the hosts the dev build points at).
-build/linux/tools/devserver/qira-devserver --port 18080 --catalog tools/devserver/catalog >"$logs/devserver.log" 2>&1 &
+# The development services on loopback, on the port the Windows build's hosts
+# name, with the catalogue that holds the sample package built above.
+port=$(sed -n 's/^QIRA_DEV_PORT:STRING=//p' build/win32/CMakeCache.txt)
+port=${port:-18080}
+build/linux/tools/devserver/qira-devserver --port "$port" --catalog build/win32/catalog >"$logs/devserver.log" 2>&1 &
 server=$!
 xvfb=""
 cleanup() {
@@ -29,8 +32,8 @@ cleanup() {
 }
 trap cleanup EXIT
 for _ in $(seq 50); do  # up to 10 s for the server to answer
-  curl -sf -o /dev/null http://127.0.0.1:18080/api/int_qira_requires && break
-  kill -0 "$server" 2>/dev/null || die "the development server did not start (port 18080 taken?): $logs/devserver.log"
+  curl -sf -o /dev/null "http://127.0.0.1:$port/api/int_qira_requires" && break
+  kill -0 "$server" 2>/dev/null || die "the development server did not start (port $port taken?): $logs/devserver.log"
   sleep 0.2
 done
 
