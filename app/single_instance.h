@@ -58,6 +58,9 @@ class SystemInstanceGuard : public IInstanceSystem {
   void SendRestore(Window window) override;
   void BringForward(Window window) override;
 
+  // The event handle (Windows) once CreateGuardEvent has run; null before.
+  void* EventHandleForTesting() const;
+
  private:
   struct Handle;
   std::unique_ptr<Handle> handle_;

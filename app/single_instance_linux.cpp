@@ -39,5 +39,6 @@ bool SystemInstanceGuard::IsVisible(Window) { return false; }
 IInstanceSystem::ShowResult SystemInstanceGuard::ShowNormal(Window) { return {true, 0}; }
 void SystemInstanceGuard::SendRestore(Window) {}
 void SystemInstanceGuard::BringForward(Window) {}
+void* SystemInstanceGuard::EventHandleForTesting() const { return nullptr; }
 
 }  // namespace app

@@ -48,6 +48,8 @@ void SystemInstanceGuard::SendRestore(Window window) {
   SendMessageW(static_cast<HWND>(window), WM_SYSCOMMAND, SC_RESTORE, 0);
 }
 
+void* SystemInstanceGuard::EventHandleForTesting() const { return handle_->event; }
+
 void SystemInstanceGuard::BringForward(Window window) {
   SwitchToThisWindow(static_cast<HWND>(window), TRUE);
   SetForegroundWindow(static_cast<HWND>(window));

@@ -55,7 +55,7 @@ def to_options_page(inst, option=None):
     if option:
         inst.click(option)
     click_until(inst, q.centre(page1["btn_go_step1"]["rect"]),
-                lambda: "event 901001" in inst.log(), 10)
+                lambda: q.requests_seen("event 901001") >= 1, 10)  # on the server's record
 
 
 def scenario_options():

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Usage reports of the installer under Wine, as the development server
 receives them: the event codes of each check-page journey in order, each signed
-with a signature that verifies and carrying the program's real pcid and version.
+with a signature that verifies and carrying the program's real pcid and version;
+and the options page's events. A stalled reporting service holds the close for
+at most one POST's time limit.
 
 usage: report_test.py EXE DEVSERVER LAYOUTDUMP SKIN_ZIP OUT_DIR IDENTITY_PROBE
 """
@@ -140,6 +142,39 @@ def scenario_check_failed():
             "tab_check_bottom=1", [900001, 901104, 900002, 900003])
 
 
+def click_until(inst, point, predicate, seconds):
+    """A click Wine drops on a busy prefix is tried again."""
+    for _ in range(3):
+        inst.click(point)
+        if w.wait_for(predicate, seconds):
+            return True
+    return False
+
+
+def scenario_options_page():
+    """Version confirmed (901001), custom install toggled (901002), then closed."""
+    server = ReportServer("options_page", SAMPLE, [])
+    inst = w.Installer()
+    codes = lambda: [r["code"] for r in server.reports()]  # noqa: E731
+    try:
+        w.check("options page: version page", bool(inst.wait_log("version option 1:", seconds=60)))
+        time.sleep(0.5)
+        page1 = w.layout("Xml\\inst\\wnd.xml", "tab_main=1")
+        w.check("options page: 确认，下一步 reports 901001",
+                click_until(inst, w.centre(page1["btn_go_step1"]["rect"]), lambda: 901001 in codes(), 10))
+        w.check("options page: shown", bool(inst.wait_log("install path ", seconds=30)), inst.log()[-400:])
+        time.sleep(0.5)
+        page2 = w.layout("Xml\\inst\\wnd.xml", "tab_main=2", "+vl_custom_install")
+        w.check("options page: 自定义安装 reports 901002",
+                click_until(inst, w.centre(page2["chk_custom_install"]["rect"]), lambda: 901002 in codes(), 10))
+        code, _ = inst.close_through_question(page2)
+        w.check("options page: closed through the exit question with code 0", code == 0, f"code {code}")
+        check_reports("options_page", server, [900001, 901001, 901002, 900002, 900003])
+    finally:
+        inst.cleanup()
+        server.stop()
+
+
 def scenario_stalled_service():
     """A reporting service that accepts and never answers: the reports hold the
     reporter's worker, never the window, and the close waits for at most one
@@ -159,4 +194,4 @@ def scenario_stalled_service():
 
 
 w.run_scenarios(scenario_version_page, scenario_no_variant, scenario_check_failed,
-                scenario_stalled_service)
+                scenario_options_page, scenario_stalled_service)
