@@ -110,26 +110,41 @@ TEST_F(VerifyTest, ConsistentCatalogPassesWithAProgressLine) {
 
 TEST_F(VerifyTest, WrongSizeWrongMd5AndUnreachableFilesAreErrors) {
   const std::string md5 = VaroBase::DigestText(kSetup);
+  // What was found is reported, not only that it differs.
+  const std::string found = "found     " + std::to_string(kSetup.size()) + " bytes, md5 " + md5;
   struct Case {
     const char* what;
     std::string dep;
     std::string finding;
+    std::string shown;
   };
   const Case cases[] = {
-      {"wrong size", File("a.exe", Url("setup.exe"), kSetup.size() + 1, md5), "[size-mismatch]"},
+      {"wrong size", File("a.exe", Url("setup.exe"), kSetup.size() + 1, md5), "[size-mismatch]",
+       found + " (SIZE DIFFERS, md5 ok)"},
       {"wrong md5", File("a.exe", Url("setup.exe"), kSetup.size(), VaroBase::DigestText("x")),
-       "[md5-mismatch]"},
-      {"no such file", File("a.exe", Url("missing.exe"), kSetup.size(), md5), "[size-mismatch]"},
-      {"nothing listening", File("a.exe", "http://127.0.0.1:1/a.exe", kSetup.size(), md5), "[unreachable]"},
+       "[md5-mismatch]", found + " (size ok, MD5 DIFFERS)"},
+      {"no such file", File("a.exe", Url("missing.exe"), kSetup.size(), md5), "[size-mismatch]",
+       "status 404"},
+      {"nothing listening", File("a.exe", "http://127.0.0.1:1/a.exe", kSetup.size(), md5), "[unreachable]",
+       "not fetched: "},
   };
+  const auto scratch = [] {
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+      n += e.path().filename().string().rfind("qira-catalog-", 0) == 0;
+    return n;
+  };
+  const size_t scratchBefore = scratch();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Outcome r = Catalog({"verify", Publish("bad", Setup(), c.dep)});
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_NE(r.out.find("error   app.deps[0]."), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(c.finding), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("app.installer."), std::string::npos) << "the installer file is fine\n" << r.out;
   }
+  EXPECT_EQ(scratch(), scratchBefore) << "the fetches leave nothing behind";
 }
 
 TEST(CatalogCommandLineTest, UnreadableDocumentsAndBadArguments) {

@@ -1,7 +1,6 @@
 #pragma once
 // Fetches one package file the way the installer's download does and says what
-// arrived: its size and MD5. The one place where `verify` touches the network
-// for package files.
+// arrived: its size and MD5.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,10 +22,11 @@ struct FetchedFile {
 // Called with the bytes received so far, from the thread that fetches.
 using FetchProgress = std::function<void(uint64_t received)>;
 
-// Streams `file.url` with the download's own request settings (redirects
-// followed, certificates not verified, the download's time limits) into a
-// temporary file that is removed afterwards, hashing each piece before it is
-// written. Reports what arrived whatever the configured size and MD5 say.
+// Fetches `file` through the installer's own download path (delivery::FetchFile:
+// the same request settings and limits, a ".dl.tmp" file streamed and hashed,
+// judged by size and MD5) into a scratch folder that is removed afterwards.
+// Reports what arrived whatever the configured size and MD5 say: the digest of
+// a file that failed its checks is read back from what the attempt left.
 FetchedFile FetchPackageFile(const PackageFile& file, const FetchProgress& progress);
 
 }  // namespace catalog
