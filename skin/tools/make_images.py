@@ -14,10 +14,13 @@ import math
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import recompress  # noqa: E402
+
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.normpath(os.path.join(HERE, '..', 'img'))
+OUT = os.environ.get('QIRA_SKIN_IMG_OUT') or os.path.normpath(os.path.join(HERE, '..', 'img'))
 CJK_FONT = '/usr/share/fonts/truetype/wqy/wqy-microhei.ttc'
 SCALE = 4
 
@@ -232,6 +235,8 @@ def save(img, rel):
     path = os.path.join(OUT, *rel.split('/'))
     os.makedirs(os.path.dirname(path), exist_ok=True)
     img.save(path, optimize=True)
+    if not os.environ.get('QIRA_SKIN_NO_RECOMPRESS'):
+        recompress.recompress(path)
     _written.append((rel, img.size, os.path.getsize(path)))
 
 
