@@ -329,7 +329,7 @@ TEST_F(DownloadRunTest, FailedWriteIsARetryableTransportError) {
   EXPECT_EQ(observer_.Count("attempt failed 0 transport error"), kRetryLimit);
   EXPECT_EQ(observer_.Calls().back(), "failed 0");
   TakeLog();
-  EXPECT_TRUE(Logged("ERROR [CWebInstWnd::StartDownload::<lambda_1>::operator ()] write file failed, err:27"));
+  EXPECT_TRUE(Logged("ERROR [CWebInstWnd::StartDownload::lambda] write file failed, err:27"));
   EXPECT_TRUE(Logged("ERROR [CWebInstWnd::StartDownload] download error:"));
 }
 

@@ -14,7 +14,8 @@ namespace delivery {
 namespace {
 
 constexpr const char* kLabel = "CWebInstWnd::StartDownload";
-constexpr const char* kWriteLabel = "CWebInstWnd::StartDownload::<lambda_1>::operator ()";
+// The write callback is a lambda inside StartDownload; the log names lambdas so.
+constexpr const char* kWriteLabel = "CWebInstWnd::StartDownload::lambda";
 
 // Everything the write callback touches during one attempt.
 struct Attempt {

@@ -48,6 +48,7 @@ class CWebInstWnd::DownloadObserver : public delivery::IDownloadObserver {
   }
   void OnDownloadFailed(size_t) override {
     wnd_.RunOnUiThread([w = &wnd_] {
+      w->m_bDownloadFailed = true;
       if (w->m_pLblDlStat) w->m_pLblDlStat->SetAttribute(L"style", L"lbl_dl_stat_err");
       if (w->m_pTabDlOp) w->m_pTabDlOp->SelectPage(2);
     });
@@ -111,7 +112,10 @@ void CWebInstWnd::OnResumeClick(NotifyMsg&) {
 }
 
 void CWebInstWnd::OnRedownloadClick(NotifyMsg&) {
-  if (!m_pDownload) return;
+  // Only a run that failed starts again: a second click before the page has
+  // changed must not queue a second run behind the first.
+  if (!m_pDownload || !m_bDownloadFailed) return;
+  m_bDownloadFailed = false;
   m_pReporter->ReportEvent(kEventRedownload);
   m_pDownload->ResetRetries();
   StartDownload();

@@ -133,6 +133,7 @@ TEST_F(ProgressPageTest, BrokenFileShowsFailedAndReDownloadRecovers) {
   EXPECT_FALSE(fs::exists(Downloaded("data.bin")));
 
   ClickNow(L"btn_dl_re-download");
+  Click(L"btn_dl_re-download");  // a double click starts one run
   ASSERT_TRUE(PumpUntil([&] { return Finished(); }));
   PumpFor(50ms);
   EXPECT_EQ(Text(L"lbl_dl_stat"), L"下载中...");

@@ -221,6 +221,7 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   VaroBase::HashProv m_hashProv;
   std::unique_ptr<delivery::IDownloadObserver> m_pDownloadObserver;
   std::unique_ptr<delivery::DownloadRun> m_pDownload;
+  bool m_bDownloadFailed = false;  // UI thread: re-download may start the run again
 
   // Callables posted to the UI thread and not yet run; freed unrun when the
   // window is destroyed first.
