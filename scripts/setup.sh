@@ -19,7 +19,7 @@ PACKAGES=(
   # package file servers in the download tests
   nginx-light
   # skin packing at build time, skin image generation (skin/tools/make_images.py)
-  python3 python3-pil python3-pefile
+  python3 python3-pil python3-pefile zopfli
 )
 
 missing=()
