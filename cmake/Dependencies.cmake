@@ -12,6 +12,13 @@ endforeach()
 add_library(qira_headers INTERFACE)
 target_include_directories(qira_headers SYSTEM INTERFACE ${QIRA_HEADER_LIBS})
 target_compile_definitions(qira_headers INTERFACE FMT_HEADER_ONLY)
+if(WIN32)
+  # The program formats no floating-point numbers with fmt; leaving fmt's
+  # float formatting out (its shortest-representation tables and algorithms,
+  # for narrow and wide text) keeps the installer small.
+  target_compile_definitions(qira_headers INTERFACE FMT_USE_FLOAT=0 FMT_USE_DOUBLE=0
+    FMT_USE_LONG_DOUBLE=0)
+endif()
 
 if(WIN32)
   set(QIRA_CURL_WIN32_DIR "${CMAKE_SOURCE_DIR}/build/deps/curl-win32" CACHE PATH

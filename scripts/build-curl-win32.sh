@@ -20,7 +20,9 @@ options="--with-schannel --with-zlib --disable-shared --enable-static
   --disable-doh --disable-netrc --disable-alt-svc --disable-hsts --disable-mime
   --disable-unix-sockets --disable-progress-meter --disable-get-easy-options
   --disable-headers-api --disable-tls-srp --disable-verbose"
-recipe="$cflags $options"
+# The C runtime's own scanf (cookie parsing) rather than mingw's larger one.
+cppflags="-I/usr/$host/include -D__USE_MINGW_ANSI_STDIO=0"
+recipe="$cflags $cppflags $options"
 if [ -f "$prefix/lib/libcurl.a" ] && [ "$(cat "$prefix/.complete" 2>/dev/null)" = "$recipe" ]; then
   exit 0
 fi
@@ -36,7 +38,7 @@ cd tree
 # shellcheck disable=SC2086
 ./configure -q --host=$host --prefix="$prefix" \
   CC=$host-gcc-posix AR=$host-ar RANLIB=$host-ranlib CFLAGS="$cflags" \
-  CPPFLAGS="-I/usr/$host/include" LDFLAGS="-L/usr/$host/lib" $options >/dev/null
+  CPPFLAGS="$cppflags" LDFLAGS="-L/usr/$host/lib" $options >/dev/null
 make -s -j"$(nproc)" -C lib >/dev/null
 make -s -C lib install >/dev/null
 make -s -C include install >/dev/null

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "common/base/strings.h"
@@ -78,7 +79,11 @@ void Record::AppendSigned(long long value) { fmt::format_to(std::back_inserter(m
 void Record::AppendUnsigned(unsigned long long value) {
   fmt::format_to(std::back_inserter(message_), "{}", value);
 }
-void Record::AppendFloat(double value) { fmt::format_to(std::back_inserter(message_), "{:g}", value); }
+void Record::AppendFloat(double value) {
+  char text[32];
+  const int n = std::snprintf(text, sizeof text, "%g", value);
+  if (n > 0) message_.append(text, static_cast<size_t>(n) < sizeof text ? static_cast<size_t>(n) : sizeof text - 1);
+}
 void Record::AppendPointer(const void* value) {
   fmt::format_to(std::back_inserter(message_), "{}", fmt::ptr(value));
 }
