@@ -31,7 +31,12 @@ run_and_close() {
   done
   if [ -n "$window" ]; then
     sleep 1
-    xdotool windowfocus "$window" 2>/dev/null; xdotool key alt+F4; sleep 1.5; xdotool key Escape
+    # A key Wine drops on a busy machine is pressed again.
+    for _ in 1 2 3; do
+      xdotool windowfocus "$window" 2>/dev/null; xdotool key alt+F4; sleep 1.5; xdotool key Escape
+      for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+      kill -0 "$pid" 2>/dev/null || break
+    done
   fi
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
   kill "$pid" 2>/dev/null && { echo timeout; return; }
