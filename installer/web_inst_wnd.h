@@ -15,6 +15,10 @@
 #include "common/base/hash_algorithm.h"
 #include "delivery/download_plan.h"
 #include "delivery/download_run.h"
+#include "delivery/install_run.h"
+#include "delivery/process_runner.h"
+#include "delivery/program_args.h"
+#include "delivery/shell_launch.h"
 #include "report/event_reporter.h"
 #include "report/task_worker.h"
 #include "ui/skin_ui.h"
@@ -43,6 +47,10 @@ enum UsageEvent : int {
   kEventDownloadBegin = 901200,
   kEventDownloadAttemptFailed = 901201,
   kEventRedownload = 901202,
+  kEventInstallStart = 901300,
+  kEventInstallFailed = 901301,
+  kEventInstallSucceeded = 901400,
+  kEventLaunchClicked = 901401,
 };
 
 }  // namespace installer
@@ -83,7 +91,8 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   void StartDownload();
   // Worker: a verified copy of the file is already at `path`.
   bool HasLocalFile(const std::wstring& path, uint32_t size, const VaroBase::Digest& md5);
-  // Worker, when every package file is in place (install_page.cpp).
+  // Worker, when every package file is in place: runs the package installer
+  // of m_plan and shows its outcome (install_page.cpp).
   void StartInstall();
   // The progress timer's refresh (UI thread).
   void RefreshProgress();
@@ -94,6 +103,13 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   IEventReporter& Reporter() { return *m_pReporter; }
   // Replaces how links are opened (on the worker); for tests.
   void SetUrlOpenerForTesting(std::function<void(const std::wstring&)> opener);
+  // The installer run without a download: the plan as BeginDownload leaves it,
+  // and the platform parts the run and the launch use.
+  void SetDownloadPlanForTesting(delivery::DownloadPlan plan) { m_plan = std::move(plan); }
+  void SetInstallPlatformForTesting(std::unique_ptr<delivery::IProcessRunner> runner,
+                                    std::unique_ptr<delivery::IShell> shell,
+                                    std::function<std::vector<std::wstring>()> programArgs);
+  TaskWorker& WorkerForTesting() { return m_worker; }
 
  protected:
   std::wstring_view GetWindowClassName() const override { return L"QIRAWebInstWndCls"; }
@@ -115,6 +131,7 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   // Map actions.
   void OnCloseClick(SkinUI::NotifyMsg& msg);
   void OnMinClick(SkinUI::NotifyMsg& msg);
+  void OnLaunchClick(SkinUI::NotifyMsg& msg);
   void OnLicenseLink(SkinUI::NotifyMsg& msg);
   void OnMainTabSelect(SkinUI::NotifyMsg& msg);
   void OnRecheckClick(SkinUI::NotifyMsg& msg);
@@ -153,6 +170,10 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   void CollapseCustomInstall();
   check::ConfigQuery MakeConfigQuery() const;
   void OpenUrlOnWorker(std::wstring url);
+  // The installation's stages after StartInstall (install_page.cpp).
+  void ShowInstallStarting();                                      // UI thread
+  void RunInstaller(uint32_t options);                             // window worker
+  void ShowInstallerEnded(const delivery::InstallerOutcome& outcome);  // UI thread
   void StartSequence(const wchar_t* name);
   void StopSequence(const wchar_t* name);
 
@@ -187,6 +208,10 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   bool bSpaceEnough = false;
   bool bLicenseAgreed = true;
   std::atomic<bool> m_bCancel{false};
+  // What the installer run and the launch use of the platform.
+  std::unique_ptr<delivery::IProcessRunner> m_processRunner = delivery::MakeProcessRunner();
+  std::unique_ptr<delivery::IShell> m_shell = delivery::MakeShell();
+  std::function<std::vector<std::wstring>()> m_programArgs = &delivery::ProgramArguments;
 
   // Download state: the plan (read by the installer step on the worker), the
   // hash provider, and the run, which reads the three before it.

@@ -4,7 +4,7 @@ if(NOT TARGET qira_msgbox)
   return()
 endif()
 add_library(qira_installer STATIC web_inst_wnd.cpp version_page.cpp options_page.cpp
-  install_folder.cpp progress_page.cpp install_page_stub.cpp)
+  install_folder.cpp progress_page.cpp install_page.cpp)
 qira_platform_sources(qira_installer shell_open disks folder_dialog)
 target_link_libraries(qira_installer PUBLIC qira_ui qira_check qira_identity qira_report qira_reporter
   qira_msgbox qira_delivery)
@@ -17,6 +17,9 @@ if(WIN32)
 else()
   qira_test(installer_window_tests LABELS "integration;concurrency"
     SOURCES web_inst_wnd_unittest.cpp options_page_unittest.cpp progress_page_unittest.cpp
+    LIBS qira_installer qira_skin_embedded qira_devserver)
+  qira_test(install_page_tests LABELS "integration;concurrency"
+    SOURCES install_page_unittest.cpp
     LIBS qira_installer qira_skin_embedded qira_devserver)
 endif()
 

@@ -14,12 +14,14 @@ void TaskWorker::Start() {
   thread_ = std::thread([this] { Run(); });
 }
 
-bool TaskWorker::Post(Task task) { return queue_.enqueue(std::move(task)); }
+bool TaskWorker::Post(Task task, StopRule rule) {
+  return queue_.enqueue(Entry{std::move(task), rule == StopRule::kRunBeforeEnd});
+}
 
 void TaskWorker::Stop() {
   bool expected = true;
   if (!running_.compare_exchange_strong(expected, false)) return;
-  queue_.enqueue([] {});
+  queue_.enqueue(Entry{[] {}});
   if (thread_.joinable()) thread_.join();
   thread_ = std::thread();
   threadId_.store(0, std::memory_order_release);
@@ -30,22 +32,27 @@ void TaskWorker::Run() {
   // Tasks are taken in batches (one wait for many, when the queue is busy),
   // and the running flag is looked at before every task after a batch's
   // first, so the stop rule holds as for single tasks: after Stop the thread
-  // runs at most the one task it is in, or the first it takes.
+  // runs at most the one task it is in, or the first it takes, besides the
+  // tasks marked to run before the end.
   constexpr size_t kBatch = 32;
-  Task batch[kBatch];
+  Entry batch[kBatch];
   while (running_.load()) {
     waiting_.store(true, std::memory_order_release);
     const size_t n = queue_.wait_dequeue_bulk(batch, kBatch);
     waiting_.store(false, std::memory_order_release);
     for (size_t i = 0; i < n; ++i) {
-      if (i == 0 || running_.load()) RunTask(batch[i]);
-      batch[i] = nullptr;  // a discarded task is destroyed here, unrun
+      if (i == 0 || batch[i].runBeforeEnd || running_.load()) RunTask(batch[i].task);
+      batch[i] = Entry{};  // a discarded task is destroyed here, unrun
     }
   }
-  // Discard what is left. Draining (rather than swapping in a new queue) keeps
-  // producers that post at this moment safe; the queue is left empty.
-  Task discarded;
-  while (queue_.try_dequeue(discarded)) discarded = nullptr;
+  // Empty the queue: marked tasks run in their order, the rest are destroyed
+  // unrun. Draining (rather than swapping in a new queue) keeps producers that
+  // post at this moment safe; the queue is left empty.
+  Entry left;
+  while (queue_.try_dequeue(left)) {
+    if (left.runBeforeEnd) RunTask(left.task);
+    left = Entry{};
+  }
 }
 
 void TaskWorker::RunTask(Task& task) {

@@ -84,6 +84,61 @@ TEST(TaskWorkerTest, TaskPostedJustBeforeStopOnIdleWorkerRuns) {
   }
 }
 
+// The launch queued behind a long clean-up: Stop comes while the clean-up runs;
+// the marked task still runs, after it and on the worker thread, while every
+// ordinary task queued around it is dropped. Tasks beyond the first batch of
+// the queue take the drain's path, the first ones the batch's.
+TEST(TaskWorkerTest, TaskMarkedToRunBeforeEndSurvivesStop) {
+  for (const int filler : {1, 40}) {
+    TaskWorker worker;
+    worker.Start();
+    std::promise<void> cleanupStarted;
+    std::atomic<bool> cleanupDone{false};
+    worker.Post([&] {
+      cleanupStarted.set_value();
+      std::this_thread::sleep_for(200ms);
+      cleanupDone = true;
+    });
+    std::atomic<int> ordinary{0};
+    for (int i = 0; i < filler; ++i) worker.Post([&] { ++ordinary; });
+    std::atomic<bool> launched{false}, afterCleanup{false};
+    std::atomic<uint32_t> launchThread{0};
+    worker.Post(
+        [&] {
+          afterCleanup = cleanupDone.load();
+          launchThread = base::CurrentThreadId();
+          launched = true;
+        },
+        TaskWorker::StopRule::kRunBeforeEnd);
+    for (int i = 0; i < filler; ++i) worker.Post([&] { ++ordinary; });
+    cleanupStarted.get_future().wait();
+    const uint32_t workerThread = worker.ThreadId();
+    worker.Stop();
+    EXPECT_TRUE(launched) << filler;  // Stop returned after it ran
+    EXPECT_TRUE(afterCleanup) << filler;
+    EXPECT_EQ(launchThread, workerThread) << filler;
+    EXPECT_EQ(ordinary, 0) << filler;
+  }
+}
+
+// On an idle worker the marked task posted just before Stop runs exactly once
+// (it is the one task the stop rule allows anyway), and a second Stop or the
+// destruction does not run it again.
+TEST(TaskWorkerTest, TaskMarkedToRunBeforeEndRunsOnceOnAnIdleWorker) {
+  for (int round = 0; round < 20; ++round) {
+    std::atomic<int> ran{0};
+    {
+      TaskWorker worker;
+      worker.Start();
+      while (!worker.IsWaitingForTesting()) std::this_thread::sleep_for(1ms);
+      worker.Post([&] { ++ran; }, TaskWorker::StopRule::kRunBeforeEnd);
+      worker.Stop();
+      worker.Stop();
+    }
+    EXPECT_EQ(ran, 1) << "round " << round;
+  }
+}
+
 TEST(TaskWorkerTest, StopTwiceAndStopWithoutStartDoNothing) {
   TaskWorker never;
   never.Stop();
