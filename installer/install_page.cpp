@@ -53,6 +53,9 @@ void CWebInstWnd::RunInstaller(uint32_t options) {
 }
 
 void CWebInstWnd::ShowInstallerEnded(const delivery::InstallerOutcome& outcome) {
+  if (outcome.started) {
+    PLOG_AS(plog::info, kStageLabel) << "installer ended, exit code " << outcome.exitCode;
+  }
   if (auto* close = Find<CButtonUI>(L"btn_close")) close->SetEnabled(true);
   StopSequence(L"seq_inst");
   if (outcome.Succeeded()) {

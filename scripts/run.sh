@@ -13,14 +13,15 @@ bash scripts/setup.sh || die "set-up failed"
 bash scripts/build-curl-win32.sh || die "libcurl for mingw failed to build"
 bash scripts/wine-prefix.sh || die "Wine prefix failed"
 cmake --preset win32 >"$logs/configure-win32.log" 2>&1 || die "configure failed: $logs/configure-win32.log"
-cmake --build --preset win32 -j2 --target QIRASetup >"$logs/build-win32.log" 2>&1 \
+cmake --build --preset win32 -j2 --target QIRASetup qira_sample_catalog >"$logs/build-win32.log" 2>&1 \
   || die "build failed: $logs/build-win32.log"
 cmake --preset linux >"$logs/configure-linux.log" 2>&1 || die "configure failed: $logs/configure-linux.log"
 cmake --build --preset linux -j2 --target qira-devserver >"$logs/build-linux.log" 2>&1 \
   || die "build failed: $logs/build-linux.log"
 
-# The development services on loopback (the hosts the dev build points at).
-build/linux/tools/devserver/qira-devserver --port 18080 --catalog tools/devserver/catalog >"$logs/devserver.log" 2>&1 &
+# The development services on loopback (the hosts the dev build points at),
+# with the catalogue that holds the sample package built above.
+build/linux/tools/devserver/qira-devserver --port 18080 --catalog build/win32/catalog >"$logs/devserver.log" 2>&1 &
 server=$!
 xvfb=""
 cleanup() {
