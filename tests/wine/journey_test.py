@@ -3,10 +3,10 @@
 server and the sample package: check page, version page, options page (the
 start-menu box unticked), download, the sample installer, the launch panel and
 "立即体验"; a program name with a channel and "-k"; a failing installer and the
-second run that reuses its files; Alt+F4 while the installer runs. Saves a
-screenshot of the installing, launch, product and failed states.
+second run that reuses its files; Alt+F4 while the installer runs. Saves
+screenshots of the installing, launch, product and failed states.
 
-usage: journey_test.py EXE DEVSERVER LAYOUTDUMP SKIN_ZIP CATALOG SCREENSHOT_DIR
+usage: journey_test.py EXE DEVSERVER LAYOUTDUMP SKIN_ZIP SCREENSHOT_DIR CATALOG
 CATALOG is the catalogue the Windows build assembles (with the sample package).
 """
 import hashlib
@@ -19,66 +19,36 @@ import sys
 import tempfile
 import time
 
-EXE, DEVSERVER, LAYOUTDUMP, SKIN, CATALOG, SHOTS = sys.argv[1:7]
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-TITLE = "QIRA 助手安装程序"
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import qira_wine as q  # noqa: E402
+
+q.init(sys.argv)
+CATALOG = sys.argv[6]
 PRODUCT_TITLE = "^QIRA 助手$"
-PORT = int(os.environ.get("QIRA_DEV_PORT", "18080"))
-PREFIX = os.environ.get("WINEPREFIX", os.path.join(ROOT, "build", "wineprefix"))
-os.makedirs(SHOTS, exist_ok=True)
-results = []
-
-
-def check(name, ok, detail=""):
-    results.append(bool(ok))
-    print(("ok   " if ok else "FAIL ") + name + ("" if ok or not detail else f"  ({detail})"), flush=True)
-
-
-def wait_for(predicate, seconds=30, step=0.2):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(step)
-    return None
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.strip()
-
-
-def screenshot(name):
-    path = os.path.join(SHOTS, name)
-    subprocess.run(["import", "-window", "root", path], check=True, capture_output=True)
-    return path
-
-
-def pixel(path, x, y):
-    out = subprocess.run(["convert", path, "-format", f"%[pixel:p{{{x},{y}}}]", "info:"],
-                         capture_output=True, text=True).stdout.strip()
-    return out
+PREFIX = os.environ.get("WINEPREFIX", os.path.join(q.ROOT, "build", "wineprefix"))
+WND = "Xml\\inst\\wnd.xml"
+check = q.check
 
 
 def layout(*steps, size=None):
-    cmd = [LAYOUTDUMP, "--package", SKIN] + (["--size", size] if size else []) + ["Xml\\inst\\wnd.xml", *steps]
+    cmd = [q.LAYOUTDUMP, "--package", q.SKIN] + (["--size", size] if size else []) + [WND, *steps]
     out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
     return {c["name"]: c for c in json.loads(out)["controls"]}
 
 
-def centre(rect):
-    return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
+def pixel(path, x, y):
+    return subprocess.run(["convert", path, "-format", f"%[pixel:p{{{x},{y}}}]", "info:"],
+                          capture_output=True, text=True).stdout.strip()
 
 
 def unix_path(windows_path):
-    """A path of the Wine prefix's C: drive (or Z:, the Unix root) on this side."""
+    """A path on the Wine prefix's drives as this side sees it (Z: is the root)."""
     drive, rest = windows_path[0].lower(), windows_path[2:].replace("\\", "/").lstrip("/")
-    if drive == "z":
-        return "/" + rest
-    return os.path.join(PREFIX, f"drive_{drive}", rest)
+    return "/" + rest if drive == "z" else os.path.join(PREFIX, f"drive_{drive}", rest)
 
 
 def read_record(path):
+    """A record of the sample programs: {key: [values]}, None when absent."""
     try:
         with open(path, encoding="utf-8") as f:
             lines = f.read().splitlines()
@@ -97,56 +67,44 @@ def md5(path):
 
 
 class Catalogue:
-    """A copy of the built catalogue offering one variant (so it is the one
-    selected), optionally with a behaviour file for the sample installer."""
+    """A copy of the built catalogue that offers one variant (so it is the one
+    selected), with a behaviour file for the sample installer when given, served
+    by the development server."""
 
     def __init__(self, variant, behaviour=None):
         self.dir = tempfile.mkdtemp(prefix="qira-journey-catalog-")
         shutil.rmtree(self.dir)
         shutil.copytree(CATALOG, self.dir)
-        with open(os.path.join(self.dir, "requires.json"), encoding="utf-8") as f:
+        path = os.path.join(self.dir, "requires.json")
+        with open(path, encoding="utf-8") as f:
             requires = json.load(f)
         requires["requires"] = [v for v in requires["requires"] if v["download_config"].endswith("/" + variant)]
-        with open(os.path.join(self.dir, "requires.json"), "w", encoding="utf-8") as f:
+        with open(path, "w", encoding="utf-8") as f:
             json.dump(requires, f, ensure_ascii=False)
-        config_path = os.path.join(self.dir, "config", variant + ".json")
-        with open(config_path, encoding="utf-8") as f:
+        path = os.path.join(self.dir, "config", variant + ".json")
+        with open(path, encoding="utf-8") as f:
             self.config = json.load(f)
         if behaviour is not None:
             with open(os.path.join(self.dir, "files", "journey_behaviour.txt"), "w") as f:
                 f.write(behaviour)
-            deps = [d for d in self.config["app"].get("deps", []) if d["name"] != "sample_setup.txt"]
-            deps.append({"name": "sample_setup.txt", "url": "{{base}}/files/journey_behaviour.txt",
-                         "size": len(behaviour), "md5": hashlib.md5(behaviour.encode()).hexdigest()})
-            self.config["app"]["deps"] = deps
-            with open(config_path, "w", encoding="utf-8") as f:
+            app = self.config["app"]
+            app["deps"] = [d for d in app.get("deps", []) if d["name"] != "sample_setup.txt"] + [
+                {"name": "sample_setup.txt", "url": "{{base}}/files/journey_behaviour.txt",
+                 "size": len(behaviour), "md5": hashlib.md5(behaviour.encode()).hexdigest()}]
+            with open(path, "w", encoding="utf-8") as f:
                 json.dump(self.config, f, ensure_ascii=False)
-        self.log = os.path.join(SHOTS, f"devserver-{variant}.log")
-        self.server = subprocess.Popen([DEVSERVER, "--port", str(PORT), "--catalog", self.dir],
-                                       stdout=open(self.log, "w"), stderr=subprocess.STDOUT)
-        wait_for(lambda: "GET" in self.requests() or self.server.poll() is not None or
-                 subprocess.run(["curl", "-sf", "-o", "/dev/null",
-                                 f"http://127.0.0.1:{PORT}/api/int_qira_requires"]).returncode == 0, 10)
-        self.mark = len(self.requests())  # the probe above is not the installer's
+        self.server = q.devserver(self.dir)
 
     def requests(self):
-        try:
-            with open(self.log) as f:
-                return f.read()
-        except OSError:
-            return ""
+        with open(os.path.join(q.SHOTS, "devserver.log")) as f:
+            return f.read()
 
     def file_requests(self, since=0):
-        return [line for line in self.requests()[since:].splitlines() if line.startswith("GET /files/")]
+        return [l for l in self.requests()[since:].splitlines() if l.startswith("GET /files/")]
 
-    def package_urls(self):
-        """The served names (under /files/) of the package's files."""
+    def files(self):
         app = self.config["app"]
-        return [f["url"].rsplit("/", 1)[1] for f in [app["installer"]] + app.get("deps", [])]
-
-    def package_names(self):
-        app = self.config["app"]
-        return [app["installer"]["name"]] + [d["name"] for d in app.get("deps", [])]
+        return [app["installer"]] + app.get("deps", [])
 
     def close(self):
         self.server.terminate()
@@ -154,168 +112,115 @@ class Catalogue:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-class Installer:
-    def __init__(self, name="QIRASetup.exe", args=()):
-        self.dir = tempfile.mkdtemp(prefix="qira-journey-")
-        os.makedirs(os.path.join(self.dir, "log"))
-        shutil.copy(EXE, os.path.join(self.dir, name))
-        self.log_path = os.path.join(self.dir, "log", name + ".log")
-        self.proc = subprocess.Popen([os.path.join(ROOT, "scripts", "wine-run.sh"),
-                                      os.path.join(self.dir, name), *args],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.window = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", TITLE).split("\n")[0])
-        self.x = self.y = 0
-
-    def locate(self):
-        geo = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", self.window).split())
-        self.x, self.y = int(geo["X"]), int(geo["Y"])
-
-    def log(self):
-        try:
-            with open(self.log_path, encoding="utf-8-sig", errors="replace") as f:
-                return f.read()
-        except OSError:
-            return ""
-
-    def wait_log(self, text, seconds=30, count=1):
-        return wait_for(lambda: self.log().count(text) >= count, seconds)
-
-    def click(self, point, offset=(0, 0)):
-        self.locate()
-        xdotool("mousemove", str(self.x + offset[0] + point[0]), str(self.y + offset[1] + point[1]))
-        time.sleep(0.2)
-        xdotool("click", "1")
-        time.sleep(0.4)
-
-    def command_line(self):
-        m = re.search(r"run installer: (.*?)\r?\n", self.log())
-        return m.group(1) if m else None
-
-    def box(self):
-        for w in xdotool("search", "--onlyvisible", "--name", "").split():
-            if "333x203" in xdotool("getwindowgeometry", w) and not xdotool("getwindowname", w):
-                return w
-        return None
-
-    def wait_exit(self, seconds=30):
-        try:
-            return self.proc.wait(timeout=seconds)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def close_through_question(self, page_layout):
-        for _ in range(3):
-            self.click(centre(page_layout["btn_close"]["rect"]))
-            if wait_for(self.box, 10):
-                break
-        box = json.loads(subprocess.run([LAYOUTDUMP, "--package", SKIN, "xml\\msgbox.xml", "+btn0"],
-                                        check=True, capture_output=True, text=True).stdout)
-        btn0 = next(c for c in box["controls"] if c["name"] == "btn0")
-        for _ in range(3):
-            self.click(centre(btn0["rect"]), ((819 - 333) // 2, (574 - 203) // 2))
-            if wait_for(lambda: self.proc.poll() is not None or not self.box(), 5):
-                break
-        return self.wait_exit()
-
-    def cleanup(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-        shutil.rmtree(self.dir, ignore_errors=True)
+def command_line(inst):
+    m = re.search(r"run installer: (.*?)\r?\n", inst.log())
+    return m.group(1) if m else None
 
 
 def install_folder(inst):
-    m = re.search(r" p=(\"[^\"]*\"|\S+) u=", inst.command_line() or "")
+    m = re.search(r" p=(\"[^\"]*\"|\S+) u=", command_line(inst) or "")
     return m.group(1).strip('"') if m else None
 
 
-def remove_install(windows_path):
-    if windows_path:
-        for p in (windows_path, windows_path + "_tmp"):
-            shutil.rmtree(unix_path(p), ignore_errors=True)
+def remove_install(folder):
+    for p in ([folder, folder + "_tmp"] if folder else []):
+        shutil.rmtree(unix_path(p), ignore_errors=True)
 
 
-def remove_default_installs():
-    for p in ("C:\\QIRA", "Z:\\QIRA"):
-        remove_install(p)
+def click_until(inst, point, predicate, seconds=5):
+    """A click Wine drops on a busy prefix is tried again."""
+    for _ in range(3):
+        inst.click(point)
+        if q.wait_for(predicate, seconds):
+            return True
+    return False
+
+
+def through_the_pages(inst, untick_start_menu, keep_earlier=False):
+    """Version page, options page (custom panel, start-menu box), "立即安装"."""
+    if not inst.wait_log("check result 6", seconds=60):
+        return False
+    time.sleep(1.0)
+    if not click_until(inst, q.centre(layout("tab_main=1")["btn_go_step1"]["rect"]),
+                       lambda: "event 901001" in inst.log(), 10):
+        return False
+    # Whatever an earlier run left in the proposed folder goes, unless this run
+    # is meant to reuse it.
+    proposed = q.wait_for(lambda: re.search(r"install path ([A-Z]:\\\S*):", inst.log()), 10)
+    if proposed and not keep_earlier:
+        remove_install(proposed.group(1))
+    time.sleep(1.0)
+    if untick_start_menu:
+        inst.click(q.centre(layout("tab_main=2")["chk_custom_install"]["rect"]))
+        time.sleep(1.0)
+        expanded = layout("tab_main=2", "+vl_custom_install", size="819,698")
+        inst.click(q.centre(expanded["chk_startmenu_shortcut"]["rect"]))
+        button = expanded["btn_go_step2"]["rect"]
+    else:
+        button = layout("tab_main=2")["btn_go_step2"]["rect"]
+    return click_until(inst, q.centre(button), lambda: inst.log().count("event 901001") >= 2, 10)
+
+
+def product_window():
+    return q.xdotool("search", "--onlyvisible", "--name", PRODUCT_TITLE).split("\n")[0]
 
 
 def close_product():
-    window = xdotool("search", "--onlyvisible", "--name", PRODUCT_TITLE).split("\n")[0]
+    window = product_window()
     if window:
-        xdotool("windowfocus", window)
-        xdotool("key", "--window", window, "alt+F4")
-        wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", PRODUCT_TITLE), 10)
-
-
-def through_the_pages(inst, untick_start_menu=True):
-    """Version page, options page (custom panel, start-menu box), "立即安装"."""
-    if not inst.wait_log("check result 6", 60):
-        return False
-    time.sleep(1.0)
-    inst.click(centre(layout("tab_main=1")["btn_go_step1"]["rect"]))
-    time.sleep(1.5)
-    options = layout("tab_main=2")
-    if untick_start_menu:
-        inst.click(centre(options["chk_custom_install"]["rect"]))
-        time.sleep(1.0)
-        expanded = layout("tab_main=2", "+vl_custom_install", size="819,698")
-        inst.click(centre(expanded["chk_startmenu_shortcut"]["rect"]))
-        inst.click(centre(expanded["btn_go_step2"]["rect"]))
-    else:
-        inst.click(centre(options["btn_go_step2"]["rect"]))
-    return True
+        q.xdotool("windowfocus", window)
+        q.xdotool("key", "--window", window, "alt+F4")
+        q.wait_for(lambda: not product_window(), 10)
 
 
 def scenario_journey():
     """Several deps, f=5, the launch; the temporary folder is gone at the end."""
-    remove_default_installs()
     catalogue = Catalogue("pro", behaviour="delay_ms=4000\n")
-    inst = Installer()
+    inst = q.Installer()
     folder = None
     try:
-        check("journey: version page reached", through_the_pages(inst), inst.log()[-800:])
-        check("journey: the installer runs", inst.wait_log("run installer: ", 180), inst.log()[-800:])
+        check("journey: through the pages to 立即安装", through_the_pages(inst, True), inst.log()[-800:])
+        check("journey: the installer runs", inst.wait_log("run installer: ", seconds=180), inst.log()[-800:])
         folder = install_folder(inst)
         time.sleep(1.0)
-        screenshot("journey_installing.png")
-        for url in catalogue.package_urls():
-            check(f"journey: {url} downloaded", f"GET /files/{url}" in catalogue.requests())
-        check("journey: the installer ended with 0", inst.wait_log("installer ended, exit code 0", 30), inst.log()[-800:])
+        q.screenshot("journey_installing.png")
+        for f in catalogue.files():
+            served = f["url"].rsplit("/", 1)[1]
+            check(f"journey: {f['name']} downloaded", f"GET /files/{served}" in catalogue.requests())
+        check("journey: the installer ended with 0", inst.wait_log("installer ended, exit code 0"), inst.log()[-800:])
         time.sleep(1.5)
-        screenshot("journey_launch.png")
+        q.screenshot("journey_launch.png")
         record = read_record(os.path.join(unix_path(folder), "setup_record.txt")) if folder else None
         check("journey: the sample installer wrote its record", record is not None, folder)
-        if record:
-            check("journey: record p= is the install folder", record.get("p") == [folder], record.get("p"))
-            check("journey: record u=1110", record.get("u") == ["1110"], record.get("u"))
-            check("journey: record f=5 (start-menu box unticked)", record.get("f") == ["5"], record.get("f"))
-            check("journey: record command line is the one run", record.get("command_line") == [inst.command_line()],
-                  (record.get("command_line"), inst.command_line()))
-            check("journey: desktop shortcut made, start-menu one not",
-                  "desktop_shortcut" in record and "startmenu_shortcut" not in record and "autostart" in record, record)
-            for dep in catalogue.config["app"].get("deps", []):
-                if dep["name"] == "sample_setup.txt":
-                    continue
-                installed = os.path.join(unix_path(folder), dep["name"])
-                served = os.path.join(catalogue.dir, "files", dep["url"].rsplit("/", 1)[1])
-                check(f"journey: {dep['name']} verified and installed",
-                      os.path.exists(installed) and (not os.path.exists(served) or md5(installed) == md5(served)))
+        record = record or {}
+        check("journey: p= is the install folder", record.get("p") == [folder], record.get("p"))
+        check("journey: u=1110", record.get("u") == ["1110"], record.get("u"))
+        check("journey: f=5 with the start-menu box unticked", record.get("f") == ["5"], record.get("f"))
+        check("journey: the exact command line", record.get("command_line") == [command_line(inst)],
+              (record.get("command_line"), command_line(inst)))
+        check("journey: desktop shortcut and start-up entry, no start-menu shortcut",
+              "desktop_shortcut" in record and "autostart" in record and "startmenu_shortcut" not in record, record)
+        for f in catalogue.files():
+            if f["name"] == "sample_setup.txt":
+                continue
+            installed = os.path.join(unix_path(folder), f["name"]) if folder else ""
+            served = os.path.join(catalogue.dir, "files", f["url"].rsplit("/", 1)[1])
+            same = os.path.exists(installed) and (not os.path.exists(served) or md5(installed) == md5(served))
+            check(f"journey: {f['name']} verified and installed", f["name"] == catalogue.files()[0]["name"] or same)
         launch = layout("tab_main=3", "tab_bottom=2")
-        for _ in range(3):
-            inst.click(centre(launch["btn_launch"]["rect"]))
-            if wait_for(lambda: inst.proc.poll() is not None, 5):
-                break
-        code = inst.wait_exit()
+        click_until(inst, q.centre(launch["btn_launch"]["rect"]), lambda: inst.proc.poll() is not None)
+        code = inst.proc.wait(timeout=30) if inst.proc.poll() is None else inst.proc.returncode
         check("journey: 立即体验 closes the installer with code 0", code == 0, f"code {code}")
-        product = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", PRODUCT_TITLE), 30)
-        check("journey: the product's window opens", bool(product))
+        check("journey: the launch was logged", "event 901401" in inst.log() and "product launched" in inst.log(),
+              inst.log()[-600:])
+        check("journey: the product's window opens", bool(q.wait_for(product_window, 30)))
         time.sleep(1.0)
-        screenshot("journey_product.png")
-        started = read_record(os.path.join(unix_path(folder), "product_record.txt")) if folder else None
+        q.screenshot("journey_product.png")
+        started = (read_record(os.path.join(unix_path(folder), "product_record.txt")) if folder else None) or {}
         check("journey: the product got the configured args",
-              started and catalogue.config["app"]["args"] in started.get("command_line", [""])[0], started)
+              catalogue.config["app"]["args"] in (started.get("command_line") or [""])[0], started)
         check("journey: the product runs in the install folder",
-              started and [s.lower().rstrip("\\") for s in started.get("working_folder", [])] == [folder.lower()], started)
+              [w.rstrip("\\").lower() for w in started.get("working_folder", [])] == [(folder or "").lower()], started)
         check("journey: the temporary folder is gone", folder and not os.path.exists(unix_path(folder + "_tmp")))
     finally:
         close_product()
@@ -326,23 +231,25 @@ def scenario_journey():
 
 def scenario_channel_and_keep():
     """QIRASetup_b12348.exe -k: u=1234, every option (f=7), the files stay."""
-    remove_default_installs()
     catalogue = Catalogue("standard", behaviour="delay_ms=500\n")
-    inst = Installer("QIRASetup_b12348.exe", ["-k"])
+    inst = q.Installer("QIRASetup_b12348.exe", ["-k"])
     folder = None
     try:
-        check("channel: pages", through_the_pages(inst, untick_start_menu=False), inst.log()[-800:])
-        check("channel: the installer ended with 0", inst.wait_log("installer ended, exit code 0", 180), inst.log()[-800:])
+        check("channel: through the pages", through_the_pages(inst, False), inst.log()[-800:])
+        check("channel: the installer ended with 0", inst.wait_log("installer ended, exit code 0", seconds=180),
+              inst.log()[-800:])
         folder = install_folder(inst)
-        record = read_record(os.path.join(unix_path(folder), "setup_record.txt")) if folder else {}
-        check("channel: u=1234 from the program's name", record and record.get("u") == ["1234"], record)
-        check("channel: f=7 with every box", record and record.get("f") == ["7"], record)
+        record = (read_record(os.path.join(unix_path(folder), "setup_record.txt")) if folder else None) or {}
+        check("channel: u=1234 from the program's name", record.get("u") == ["1234"], record)
+        check("channel: f=7 with every box", record.get("f") == ["7"], record)
         time.sleep(1.0)
-        kept = [n for n in catalogue.package_names() if os.path.exists(os.path.join(unix_path(folder + "_tmp"), n))]
-        check("channel: -k keeps every downloaded file", kept == catalogue.package_names(), kept)
+        names = [f["name"] for f in catalogue.files()]
+        kept = [n for n in names if folder and os.path.exists(os.path.join(unix_path(folder + "_tmp"), n))]
+        check("channel: -k keeps every downloaded file", kept == names, kept)
         # On the launch panel btn_close closes without a question.
-        inst.click(centre(layout("tab_main=3", "tab_bottom=2")["btn_close"]["rect"]))
-        code = inst.wait_exit()
+        close = layout("tab_main=3", "tab_bottom=2")["btn_close"]["rect"]
+        click_until(inst, q.centre(close), lambda: inst.proc.poll() is not None)
+        code = inst.proc.poll()
         check("channel: btn_close on the launch panel closes at once", code == 0, f"code {code}")
     finally:
         inst.cleanup()
@@ -352,34 +259,35 @@ def scenario_channel_and_keep():
 
 def scenario_failed_then_reuse():
     """The 1603 variant: "安装失败", red bar, files kept; a second run reuses them."""
-    remove_default_installs()
     catalogue = Catalogue("faildemo")
-    inst = Installer()
+    inst = q.Installer()
     folder = None
     try:
-        check("1603: pages", through_the_pages(inst, untick_start_menu=False), inst.log()[-800:])
-        check("1603: logged", inst.wait_log("Installer exitcode:1603", 180), inst.log()[-800:])
+        check("1603: through the pages", through_the_pages(inst, False), inst.log()[-800:])
+        check("1603: logged", inst.wait_log("Installer exitcode:1603", seconds=180), inst.log()[-800:])
         folder = install_folder(inst)
         time.sleep(1.5)
-        shot = screenshot("journey_failed.png")
+        shot = q.screenshot("journey_failed.png")
         inst.locate()
         bar = layout("tab_main=3", "tab_bottom=1")["seq_inst"]["rect"]
         colour = pixel(shot, inst.x + bar[0] + 200, inst.y + (bar[1] + bar[3]) // 2)
-        check("1603: the bar is solid red", colour.replace(" ", "") in ("srgb(233,5,5)", "srgba(233,5,5,1)"), colour)
-        kept = [n for n in catalogue.package_names() if os.path.exists(os.path.join(unix_path(folder + "_tmp"), n))]
-        check("1603: the downloaded files stay", kept == catalogue.package_names(), kept)
-        code = inst.close_through_question(layout("tab_main=3", "tab_bottom=1"))
+        check("1603: the bar is solid red", re.sub(r"\s", "", colour) in ("srgb(233,5,5)", "srgba(233,5,5,1)"), colour)
+        names = [f["name"] for f in catalogue.files()]
+        kept = [n for n in names if folder and os.path.exists(os.path.join(unix_path(folder + "_tmp"), n))]
+        check("1603: the downloaded files stay", kept == names, kept)
+        code, _ = inst.close_through_question(layout("tab_main=3", "tab_bottom=1"))
         check("1603: closed through the exit question", code == 0, f"code {code}")
 
         mark = len(catalogue.requests())
-        second = Installer()
+        second = q.Installer()
         try:
-            check("1603 again: pages", through_the_pages(second, untick_start_menu=False), second.log()[-800:])
-            check("1603 again: the installer stage is reached", second.wait_log("run installer: ", 120),
+            check("1603 again: through the pages", through_the_pages(second, False, keep_earlier=True),
+                  second.log()[-800:])
+            check("1603 again: the installer stage is reached", second.wait_log("run installer: ", seconds=120),
                   second.log()[-800:])
             check("1603 again: no package file requested", catalogue.file_requests(mark) == [],
                   catalogue.file_requests(mark))
-            second.wait_log("Installer exitcode:1603", 30)
+            second.wait_log("Installer exitcode:1603", seconds=30)
             second.close_through_question(layout("tab_main=3", "tab_bottom=1"))
         finally:
             second.cleanup()
@@ -391,43 +299,31 @@ def scenario_failed_then_reuse():
 
 def scenario_alt_f4_while_installing():
     """Alt+F4 while the sample installer runs: no question; the window goes."""
-    remove_default_installs()
     catalogue = Catalogue("standard", behaviour="delay_ms=8000\n")
-    inst = Installer()
+    inst = q.Installer()
     folder = None
     try:
-        check("alt+f4: pages", through_the_pages(inst, untick_start_menu=False), inst.log()[-800:])
-        check("alt+f4: the installer runs", inst.wait_log("run installer: ", 180), inst.log()[-800:])
+        check("alt+f4: through the pages", through_the_pages(inst, False), inst.log()[-800:])
+        check("alt+f4: the installer runs", inst.wait_log("run installer: ", seconds=180), inst.log()[-800:])
         folder = install_folder(inst)
         time.sleep(1.0)
         inst.locate()
-        xdotool("mousemove", str(inst.x + 400), str(inst.y + 100))
-        xdotool("windowfocus", inst.window)
-        xdotool("key", "--window", inst.window, "alt+F4")
-        question = wait_for(inst.box, 3)
-        check("alt+f4: no exit question", not question)
-        gone = wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", TITLE), 20)
-        check("alt+f4: the window goes", bool(gone))
-        code = inst.wait_exit(30)
-        check("alt+f4: the installer ends with code 0 after the package installer", code == 0, f"code {code}")
+        q.xdotool("mousemove", str(inst.x + 400), str(inst.y + 100))
+        q.xdotool("windowfocus", inst.window)
+        q.xdotool("key", "--window", inst.window, "alt+F4")
+        check("alt+f4: no exit question", not q.wait_for(inst.box, 3))
+        check("alt+f4: the window goes",
+              bool(q.wait_for(lambda: not q.xdotool("search", "--onlyvisible", "--name", q.TITLE), 20)))
+        try:
+            code = inst.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            code = None
+        check("alt+f4: the program ends with code 0 once the package installer has", code == 0, f"code {code}")
     finally:
         inst.cleanup()
         catalogue.close()
         remove_install(folder)
 
 
-compositor = subprocess.Popen(["xcompmgr"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) \
-    if shutil.which("xcompmgr") else None
-time.sleep(0.5)
-for scenario in (scenario_journey, scenario_channel_and_keep, scenario_failed_then_reuse,
-                 scenario_alt_f4_while_installing):
-    try:
-        scenario()
-    except Exception as e:  # a broken scenario fails, the others still run
-        check(scenario.__name__, False, repr(e))
-if compositor:
-    compositor.terminate()
-    compositor.wait()
-failed = results.count(False)
-print(f"{len(results) - failed} passed, {failed} failed")
-sys.exit(1 if failed else 0)
+q.run_scenarios(scenario_journey, scenario_channel_and_keep, scenario_failed_then_reuse,
+                scenario_alt_f4_while_installing)

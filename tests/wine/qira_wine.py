@@ -90,13 +90,14 @@ def distinct_colours(path, x, y, w, h):
 
 
 class Installer:
-    def __init__(self):
+    def __init__(self, name="QIRASetup.exe", args=()):
+        """The program copied as `name` into a fresh folder, started with `args`."""
         self.dir = tempfile.mkdtemp(prefix="qira-flow-")
         os.makedirs(os.path.join(self.dir, "log"))
-        shutil.copy(EXE, os.path.join(self.dir, "QIRASetup.exe"))
-        self.log_path = os.path.join(self.dir, "log", "QIRASetup.exe.log")
+        shutil.copy(EXE, os.path.join(self.dir, name))
+        self.log_path = os.path.join(self.dir, "log", name + ".log")
         self.proc = subprocess.Popen([os.path.join(ROOT, "scripts", "wine-run.sh"),
-                                      os.path.join(self.dir, "QIRASetup.exe")],
+                                      os.path.join(self.dir, name), *args],
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.window = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", TITLE).split("\n")[0])
         self.x = self.y = 0
