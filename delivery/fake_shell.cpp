@@ -7,9 +7,9 @@ class FakeShell::Desktop : public IDesktopShell {
   Desktop(FakeShell& shell, bool succeeds) : shell_(shell), succeeds_(succeeds) {}
   ~Desktop() override { shell_.Record("release"); }
 
-  bool ShellExecute(const std::wstring& file, const std::wstring* args,
+  bool Execute(const std::wstring& file, const std::wstring* args,
                     const std::wstring& folder) override {
-    Execute e{true, file, args ? std::optional<std::wstring>(*args) : std::nullopt, folder};
+    Request e{true, file, args ? std::optional<std::wstring>(*args) : std::nullopt, folder};
     shell_.Record("execute", &e);
     return succeeds_;
   }
@@ -24,9 +24,9 @@ void FakeShell::SetBehaviour(const Behaviour& behaviour) {
   behaviour_ = behaviour;
 }
 
-std::vector<FakeShell::Execute> FakeShell::Executes() const {
+std::vector<FakeShell::Request> FakeShell::Requests() const {
   std::lock_guard<std::mutex> g(lock_);
-  return executes_;
+  return requests_;
 }
 
 std::vector<std::string> FakeShell::Steps() const {
@@ -34,10 +34,10 @@ std::vector<std::string> FakeShell::Steps() const {
   return steps_;
 }
 
-void FakeShell::Record(const std::string& step, const Execute* execute) {
+void FakeShell::Record(const std::string& step, const Request* request) {
   std::lock_guard<std::mutex> g(lock_);
   steps_.push_back(step);
-  if (execute) executes_.push_back(*execute);
+  if (request) requests_.push_back(*request);
 }
 
 bool FakeShell::EnterApartment() {
@@ -55,9 +55,9 @@ std::unique_ptr<IDesktopShell> FakeShell::FindDesktopShell() {
   return std::make_unique<Desktop>(*this, behaviour_.desktopSucceeds);
 }
 
-void FakeShell::ShellExecute(const std::wstring& file, const std::wstring* params,
+void FakeShell::Execute(const std::wstring& file, const std::wstring* params,
                              const std::wstring& folder) {
-  Execute e{false, file, params ? std::optional<std::wstring>(*params) : std::nullopt, folder};
+  Request e{false, file, params ? std::optional<std::wstring>(*params) : std::nullopt, folder};
   Record("execute", &e);
 }
 

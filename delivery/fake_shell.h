@@ -19,7 +19,7 @@ class FakeShell : public IShell {
     bool desktopSucceeds = true;  // its ShellExecute returns a success result
   };
   // One request, as the shell received it.
-  struct Execute {
+  struct Request {
     bool desktop = false;                // the automation object's, else the direct one
     std::wstring file;
     std::optional<std::wstring> args;    // nullopt: empty variant / no parameters
@@ -27,23 +27,23 @@ class FakeShell : public IShell {
   };
 
   void SetBehaviour(const Behaviour& behaviour);
-  std::vector<Execute> Executes() const;
+  std::vector<Request> Requests() const;
   // "enter", "find", "execute", "release", "leave", in the order they happened.
   std::vector<std::string> Steps() const;
 
   bool EnterApartment() override;
   void LeaveApartment() override;
   std::unique_ptr<IDesktopShell> FindDesktopShell() override;
-  void ShellExecute(const std::wstring& file, const std::wstring* params,
+  void Execute(const std::wstring& file, const std::wstring* params,
                     const std::wstring& folder) override;
 
  private:
   class Desktop;
-  void Record(const std::string& step, const Execute* execute = nullptr);
+  void Record(const std::string& step, const Request* request = nullptr);
 
   mutable std::mutex lock_;
   Behaviour behaviour_;
-  std::vector<Execute> executes_;
+  std::vector<Request> requests_;
   std::vector<std::string> steps_;
 };
 

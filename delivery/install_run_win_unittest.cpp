@@ -64,7 +64,7 @@ void RemoveRunValue() {
 }
 
 // The downloaded sample package: "<root>\My Apps\QIRA_tmp" holding the
-// sample installer, a data file and, when given, the behaviour file.
+// sample installer, a data file and the installer's behaviour file.
 class SamplePackageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -74,11 +74,12 @@ class SamplePackageTest : public ::testing::Test {
     fs::remove_all(root_);
     AppConfig config;
     config.installer = {L"setup.exe", "", 0, ""};
-    config.deps = std::vector<PackageFile>{{L"model.bin", "", 0, ""}};
+    config.deps = std::vector<PackageFile>{{L"model.bin", "", 0, ""}, {L"sample_setup.txt", "", 0, ""}};
     plan_ = MakeDownloadPlan((root_ / "My Apps" / "QIRA").wstring(), config);
     fs::create_directories(fs::path(plan_.tempFolder));
     fs::copy_file(FromUnix(QIRA_SAMPLE_SETUP), fs::path(plan_.items[0].path));
     std::ofstream(fs::path(plan_.items[1].path)) << "model";
+    Behave("delay_ms=0\n");
     desktopLink_ = fs::path(KnownFolder(CSIDL_DESKTOPDIRECTORY)) / L"QIRA 助手.lnk";
     startMenuLink_ = fs::path(KnownFolder(CSIDL_PROGRAMS)) / L"QIRA 助手" / L"QIRA 助手.lnk";
     CleanShortcuts();
@@ -96,7 +97,7 @@ class SamplePackageTest : public ::testing::Test {
   }
 
   void Behave(const std::string& text) {
-    std::ofstream(fs::path(plan_.tempFolder) / "sample_setup.txt") << text;
+    std::ofstream(fs::path(plan_.items[2].path)) << text;
   }
   InstallerOutcome Run(const std::wstring& commandLine, std::vector<std::wstring> args = {L"x.exe"}) {
     auto runner = MakeProcessRunner();
@@ -113,7 +114,6 @@ class SamplePackageTest : public ::testing::Test {
 };
 
 TEST_F(SamplePackageTest, InstallsWithTheQuotedCommandLineAndCleansUp) {
-  Behave("delay_ms=0\n");
   const std::wstring commandLine = InstallerCommandLine(plan_, 1110, 5);
   ASSERT_EQ(commandLine.front(), L'"');  // the paths hold a space
   const InstallerOutcome outcome = Run(commandLine);
@@ -147,7 +147,6 @@ TEST_F(SamplePackageTest, ExitCodesAreReadUnsignedAndFailuresKeepTheFiles) {
 }
 
 TEST_F(SamplePackageTest, KeepOptionKeepsTheFilesAfterASuccess) {
-  Behave("delay_ms=0\n");
   const InstallerOutcome outcome = Run(InstallerCommandLine(plan_, 1110, 0), {L"QIRASetup.exe", L"-k"});
   EXPECT_EQ(outcome.exitCode, 0u);
   EXPECT_TRUE(fs::exists(fs::path(plan_.items[0].path)));
@@ -171,8 +170,8 @@ class OnlyShellExecute : public IShell {
   bool EnterApartment() override { return real_.EnterApartment(); }
   void LeaveApartment() override { real_.LeaveApartment(); }
   std::unique_ptr<IDesktopShell> FindDesktopShell() override { return nullptr; }
-  void ShellExecute(const std::wstring& file, const std::wstring* params, const std::wstring& folder) override {
-    real_.ShellExecute(file, params, folder);
+  void Execute(const std::wstring& file, const std::wstring* params, const std::wstring& folder) override {
+    real_.Execute(file, params, folder);
   }
 
  private:
@@ -180,7 +179,6 @@ class OnlyShellExecute : public IShell {
 };
 
 TEST_F(SamplePackageTest, LaunchStartsTheProductInItsFolderWithItsArgs) {
-  Behave("delay_ms=0\n");
   ASSERT_EQ(Run(InstallerCommandLine(plan_, 1110, 0)).exitCode, 0u);
   auto shell = MakeShell();
   OnlyShellExecute fallback(*shell);

@@ -31,12 +31,12 @@ LaunchRoute LaunchProduct(const LaunchTarget& target, IShell& shell) {
   // Released before the apartment is left.
   std::unique_ptr<IDesktopShell> desktop = shell.FindDesktopShell();
   const std::wstring* shellArgs = args && !args->empty() ? args : nullptr;
-  if (desktop && desktop->ShellExecute(exe, shellArgs, target.installPath))
+  if (desktop && desktop->Execute(exe, shellArgs, target.installPath))
     return LaunchRoute::kDesktopShell;
 
   std::wstring quoted = exe;
   base::QuoteSpaces(quoted);
-  shell.ShellExecute(quoted, args, target.installPath);
+  shell.Execute(quoted, args, target.installPath);
   return LaunchRoute::kShellExecute;
 }
 

@@ -22,7 +22,7 @@ class IDesktopShell {
   virtual ~IDesktopShell() = default;  // releases the object
   // ShellExecute with file, arguments (null: an empty variant), folder, no
   // operation and a normal window. True on a success result.
-  virtual bool ShellExecute(const std::wstring& file, const std::wstring* args,
+  virtual bool Execute(const std::wstring& file, const std::wstring* args,
                             const std::wstring& folder) = 0;
 };
 
@@ -41,7 +41,7 @@ class IShell {
   virtual std::unique_ptr<IDesktopShell> FindDesktopShell() = 0;
   // The platform's shell execute: no owner, default verb, `params` null for
   // none, normal window. The result is not judged.
-  virtual void ShellExecute(const std::wstring& file, const std::wstring* params,
+  virtual void Execute(const std::wstring& file, const std::wstring* params,
                             const std::wstring& folder) = 0;
 };
 

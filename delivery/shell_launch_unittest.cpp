@@ -23,7 +23,7 @@ TEST(ShellLaunchTest, DesktopShellGetsTheArgsOnlyWhenPresentAndNotEmpty) {
     FakeShell shell;
     const LaunchTarget target{L"D:\\My Apps\\QIRA", L"bin\\QIRA.exe", c.args};
     EXPECT_EQ(LaunchProduct(target, shell), LaunchRoute::kDesktopShell);
-    const auto executes = shell.Executes();
+    const auto executes = shell.Requests();
     ASSERT_EQ(executes.size(), 1u);
     EXPECT_TRUE(executes[0].desktop);
     EXPECT_EQ(executes[0].file, L"D:\\My Apps\\QIRA\\bin\\QIRA.exe");  // unquoted
@@ -52,7 +52,7 @@ TEST(ShellLaunchTest, FallsBackToShellExecuteWithTheQuotedPath) {
     shell.SetBehaviour(c.behaviour);
     const LaunchTarget target{L"C:\\Program Files\\QIRA", L"QIRA.exe", c.args};
     EXPECT_EQ(LaunchProduct(target, shell), LaunchRoute::kShellExecute);
-    const auto executes = shell.Executes();
+    const auto executes = shell.Requests();
     ASSERT_FALSE(executes.empty());
     const auto& direct = executes.back();
     EXPECT_FALSE(direct.desktop);
@@ -67,7 +67,7 @@ TEST(ShellLaunchTest, PathWithoutSpacesIsNotQuotedForTheFallback) {
   FakeShell shell;
   shell.SetBehaviour({false, false, true});
   LaunchProduct({L"D:\\QIRA", L"QIRA.exe", std::nullopt}, shell);
-  EXPECT_EQ(shell.Executes().back().file, L"D:\\QIRA\\QIRA.exe");
+  EXPECT_EQ(shell.Requests().back().file, L"D:\\QIRA\\QIRA.exe");
 }
 
 }  // namespace

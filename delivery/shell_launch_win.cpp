@@ -75,7 +75,7 @@ class WinDesktopShell : public IDesktopShell {
   WinDesktopShell(const WinDesktopShell&) = delete;
   WinDesktopShell& operator=(const WinDesktopShell&) = delete;
 
-  bool ShellExecute(const std::wstring& file, const std::wstring* args,
+  bool Execute(const std::wstring& file, const std::wstring* args,
                     const std::wstring& folder) override {
     BSTR bstrFile = SysAllocStringLen(file.data(), static_cast<UINT>(file.size()));
     if (!bstrFile) return false;
@@ -139,7 +139,7 @@ class WinShell : public IShell {
     return std::make_unique<WinDesktopShell>(dispatch2.detach());
   }
 
-  void ShellExecute(const std::wstring& file, const std::wstring* params,
+  void Execute(const std::wstring& file, const std::wstring* params,
                     const std::wstring& folder) override {
     ShellExecuteW(nullptr, nullptr, file.c_str(), params ? params->c_str() : nullptr,
                   folder.c_str(), SW_SHOWNORMAL);

@@ -282,7 +282,7 @@ TEST_F(InstallPageTest, LaunchQueuedBehindTheCleanUpStillRuns) {
   EXPECT_TRUE(cleanupOver);
   EXPECT_EQ(Events(), (std::vector<int>{kEventWindowInit, kEventInstallStart, kEventInstallSucceeded,
                                         kEventLaunchClicked, kEventWindowDestroyed}));
-  const auto executes = shell_->Executes();
+  const auto executes = shell_->Requests();
   ASSERT_EQ(executes.size(), 1u);
   EXPECT_TRUE(executes[0].desktop);
   std::wstring exe = plan_.installPath;

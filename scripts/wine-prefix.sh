@@ -22,3 +22,12 @@ if [ ! -f "$WINEPREFIX/.qira-unmanaged" ]; then
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   touch "$WINEPREFIX/.qira-unmanaged"
 fi
+if [ ! -f "$WINEPREFIX/.qira-sandboxed" ]; then
+  # Wine links the user's Desktop, Documents, ... to the home folder; the sample
+  # package's installer makes shortcuts there. Real folders inside the prefix
+  # keep what the programs write out of this machine's home.
+  for link in "$WINEPREFIX"/drive_c/users/*/*; do
+    if [ -L "$link" ]; then rm "$link" && mkdir -p "$link"; fi
+  done
+  touch "$WINEPREFIX/.qira-sandboxed"
+fi
