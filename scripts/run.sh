@@ -19,9 +19,11 @@ cmake --preset linux >"$logs/configure-linux.log" 2>&1 || die "configure failed:
 cmake --build --preset linux -j2 --target qira-devserver >"$logs/build-linux.log" 2>&1 \
   || die "build failed: $logs/build-linux.log"
 
-# The development services on loopback (the hosts the dev build points at),
-# with the catalogue that holds the sample package built above.
-build/linux/tools/devserver/qira-devserver --port 18080 --catalog build/win32/catalog >"$logs/devserver.log" 2>&1 &
+# The development services on loopback, on the port the Windows build's hosts
+# name, with the catalogue that holds the sample package built above.
+port=$(sed -n 's/^QIRA_DEV_PORT:STRING=//p' build/win32/CMakeCache.txt)
+port=${port:-18080}
+build/linux/tools/devserver/qira-devserver --port "$port" --catalog build/win32/catalog >"$logs/devserver.log" 2>&1 &
 server=$!
 xvfb=""
 cleanup() {
@@ -30,8 +32,8 @@ cleanup() {
 }
 trap cleanup EXIT
 for _ in $(seq 50); do  # up to 10 s for the server to answer
-  curl -sf -o /dev/null http://127.0.0.1:18080/api/int_qira_requires && break
-  kill -0 "$server" 2>/dev/null || die "the development server did not start (port 18080 taken?): $logs/devserver.log"
+  curl -sf -o /dev/null "http://127.0.0.1:$port/api/int_qira_requires" && break
+  kill -0 "$server" 2>/dev/null || die "the development server did not start (port $port taken?): $logs/devserver.log"
   sleep 0.2
 done
 
