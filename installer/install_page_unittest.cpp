@@ -100,7 +100,8 @@ class InstallPageTest : public ::testing::Test {
   // The window after a successful check, on the progress page's download
   // panel, as the download leaves it; `args` are the program's arguments.
   void Open(std::vector<std::wstring> args = {L"QIRASetup.exe"}) {
-    wnd_ = std::make_unique<CWebInstWnd>(WindowSettings{server_->BaseUrl(), L"", L""});
+    wnd_ = std::make_unique<CWebInstWnd>(WindowSettings{server_->BaseUrl(), L"", L""},
+                                         std::make_unique<RecordingReporter>());
     auto runner = std::make_unique<ScriptedProcessRunner>();
     auto shell = std::make_unique<FakeShell>();
     runner_ = runner.get();
