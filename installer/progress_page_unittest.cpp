@@ -59,6 +59,11 @@ class ProgressPageTest : public WebInstWndTest {
   void OpenAtOptionsPage() {
     WriteRequires({Variant("A", "i7", 1)});
     Open();
+    // The installer step that follows the last file runs the Linux build's
+    // scripted installer (exit code 0); "-k" keeps the downloaded files to look at.
+    wnd_->SetInstallPlatformForTesting(delivery::MakeProcessRunner(), delivery::MakeShell(), [] {
+      return std::vector<std::wstring>{L"QIRASetup.exe", L"-k"};
+    });
     ASSERT_TRUE(PumpUntil([&] { return Page(L"tab_main") == 1; }));
     Click(L"btn_go_step1");
     ASSERT_TRUE(PumpUntil([&] { return Page(L"tab_main") == 2; }));

@@ -36,7 +36,7 @@ TEST(SampleCatalogTest, CheckAndFitTheServedList) {
   // The professional variant's empty adapter pattern is the one thing to say.
   const Outcome check = Catalog({"check", list});
   EXPECT_EQ(check.status, 1) << check.out;
-  EXPECT_NE(check.out.find("accepted, 3 variants"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("accepted, 4 variants"), std::string::npos) << check.out;
   EXPECT_NE(check.out.find("warning requires[1].graphic[0] \"\": an empty pattern"), std::string::npos)
       << check.out;
 
