@@ -23,7 +23,6 @@ void CWebInstWnd::SetInstallPlatformForTesting(std::unique_ptr<delivery::IProces
 }
 
 void CWebInstWnd::StartInstall() {
-  PLOG_INFO << "all package files are in place in " << m_plan.tempFolder;
   m_pReporter->ReportEvent(kEventInstallStart);
   RunOnUiThread([this] { ShowInstallStarting(); });
 }

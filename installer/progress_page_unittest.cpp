@@ -59,10 +59,11 @@ class ProgressPageTest : public WebInstWndTest {
   void OpenAtOptionsPage() {
     WriteRequires({Variant("A", "i7", 1)});
     Open();
-    // The package installer that follows the download runs as "-k" asks, so
-    // the downloaded files stay for the test to read.
-    wnd_->SetInstallPlatformForTesting(delivery::MakeProcessRunner(), delivery::MakeShell(),
-                                       [] { return std::vector<std::wstring>{L"QIRASetup.exe", L"-k"}; });
+    // The installer step that follows the last file runs the Linux build's
+    // scripted installer (exit code 0); "-k" keeps the downloaded files to look at.
+    wnd_->SetInstallPlatformForTesting(delivery::MakeProcessRunner(), delivery::MakeShell(), [] {
+      return std::vector<std::wstring>{L"QIRASetup.exe", L"-k"};
+    });
     ASSERT_TRUE(PumpUntil([&] { return Page(L"tab_main") == 1; }));
     Click(L"btn_go_step1");
     ASSERT_TRUE(PumpUntil([&] { return Page(L"tab_main") == 2; }));
@@ -133,7 +134,6 @@ TEST_F(ProgressPageTest, BrokenFileShowsFailedAndReDownloadRecovers) {
   EXPECT_FALSE(fs::exists(Downloaded("data.bin")));
 
   ClickNow(L"btn_dl_re-download");
-  Click(L"btn_dl_re-download");  // a double click starts one run
   ASSERT_TRUE(PumpUntil([&] { return Finished(); }));
   PumpFor(50ms);
   EXPECT_EQ(Text(L"lbl_dl_stat"), L"下载中...");

@@ -31,3 +31,10 @@ if [ ! -f "$WINEPREFIX/.qira-sandboxed" ]; then
   done
   touch "$WINEPREFIX/.qira-sandboxed"
 fi
+if [ ! -f "$WINEPREFIX/.qira-fontlink" ]; then
+  # Wine draws window captions and other system text in Tahoma, which has no
+  # ideographs: link the CJK font behind it, as Windows links its own.
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
+    /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+  touch "$WINEPREFIX/.qira-fontlink"
+fi

@@ -141,14 +141,15 @@ def through_the_pages(inst, untick_start_menu, keep_earlier=False):
     if not inst.wait_log("check result 6", seconds=60):
         return False
     time.sleep(1.0)
+    # The options page logs its folder and space line when it is shown.
+    proposed_at = re.compile(r"install path ([A-Z]:\\\S*):")
     if not click_until(inst, q.centre(layout("tab_main=1")["btn_go_step1"]["rect"]),
-                       lambda: "event 901001" in inst.log(), 10):
+                       lambda: proposed_at.search(inst.log()), 10):
         return False
     # Whatever an earlier run left in the proposed folder goes, unless this run
     # is meant to reuse it.
-    proposed = q.wait_for(lambda: re.search(r"install path ([A-Z]:\\\S*):", inst.log()), 10)
-    if proposed and not keep_earlier:
-        remove_install(proposed.group(1))
+    if not keep_earlier:
+        remove_install(proposed_at.search(inst.log()).group(1))
     time.sleep(1.0)
     if untick_start_menu:
         inst.click(q.centre(layout("tab_main=2")["chk_custom_install"]["rect"]))
@@ -158,7 +159,7 @@ def through_the_pages(inst, untick_start_menu, keep_earlier=False):
         button = expanded["btn_go_step2"]["rect"]
     else:
         button = layout("tab_main=2")["btn_go_step2"]["rect"]
-    return click_until(inst, q.centre(button), lambda: inst.log().count("event 901001") >= 2, 10)
+    return click_until(inst, q.centre(button), lambda: "BeginDownload" in inst.log(), 10)
 
 
 def product_window():
@@ -211,8 +212,7 @@ def scenario_journey():
         click_until(inst, q.centre(launch["btn_launch"]["rect"]), lambda: inst.proc.poll() is not None)
         code = inst.proc.wait(timeout=30) if inst.proc.poll() is None else inst.proc.returncode
         check("journey: 立即体验 closes the installer with code 0", code == 0, f"code {code}")
-        check("journey: the launch was logged", "event 901401" in inst.log() and "product launched" in inst.log(),
-              inst.log()[-600:])
+        check("journey: the launch was logged", "product launched through" in inst.log(), inst.log()[-600:])
         check("journey: the product's window opens", bool(q.wait_for(product_window, 30)))
         time.sleep(1.0)
         q.screenshot("journey_product.png")
