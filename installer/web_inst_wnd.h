@@ -209,10 +209,6 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   bool bSpaceEnough = false;
   bool bLicenseAgreed = true;
   std::atomic<bool> m_bCancel{false};
-  // What the installer run and the launch use of the platform.
-  std::unique_ptr<delivery::IProcessRunner> m_processRunner = delivery::MakeProcessRunner();
-  std::unique_ptr<delivery::IShell> m_shell = delivery::MakeShell();
-  std::function<std::vector<std::wstring>()> m_programArgs = &delivery::ProgramArguments;
 
   // What the installer run and the launch use of the platform.
   std::unique_ptr<delivery::IProcessRunner> m_processRunner = delivery::MakeProcessRunner();

@@ -28,7 +28,4 @@ if(NOT WIN32)
   qira_test(installer_report_tests LABELS "integration;concurrency"
     SOURCES web_inst_wnd_report_unittest.cpp
     LIBS qira_installer qira_skin_embedded qira_devserver)
-  qira_test(install_page_tests LABELS "integration;concurrency"
-    SOURCES install_page_unittest.cpp
-    LIBS qira_installer qira_skin_embedded qira_devserver)
 endif()

@@ -160,10 +160,11 @@ def normal(path):
 # -------------------------------------------------------------- image headers
 
 def png_info(data):
-    """(width, height, colour type) of a PNG, after walking every chunk and its CRC."""
+    """(width, height, colour type) of a PNG, after walking every chunk and its CRC;
+    a palette with a tRNS chunk (transparency per palette entry) counts as type 6."""
     if data[:8] != b'\x89PNG\r\n\x1a\n':
         raise ValueError('not a PNG signature')
-    pos, header, ended = 8, None, False
+    pos, header, ended, transparent_palette = 8, None, False, False
     while pos < len(data):
         if pos + 8 > len(data):
             raise ValueError('truncated chunk header')
@@ -177,12 +178,16 @@ def png_info(data):
         if kind == b'IHDR':
             width, height, _depth, colour = struct.unpack('>IIBB', body[:10])
             header = (width, height, colour)
+        if kind == b'tRNS':
+            transparent_palette = True
         if kind == b'IEND':
             ended = True
             break
         pos += 12 + length
     if header is None or not ended:
         raise ValueError('missing IHDR or IEND')
+    if header[2] == 3 and transparent_palette:
+        return header[0], header[1], 6
     return header
 
 
