@@ -167,10 +167,12 @@ def product_window():
 
 
 def close_product():
+    """Ends the product this test started (by its window's process id): keys
+    sent to it could leave a modifier held for the next scenario's clicks."""
     window = product_window()
-    if window:
-        q.xdotool("windowfocus", window)
-        q.xdotool("key", "--window", window, "alt+F4")
+    pid = q.xdotool("getwindowpid", window) if window else ""
+    if pid.isdigit():
+        os.kill(int(pid), 15)
         q.wait_for(lambda: not product_window(), 10)
 
 
@@ -311,6 +313,7 @@ def scenario_alt_f4_while_installing():
         q.xdotool("mousemove", str(inst.x + 400), str(inst.y + 100))
         q.xdotool("windowfocus", inst.window)
         q.xdotool("key", "--window", inst.window, "alt+F4")
+        q.xdotool("keyup", "Alt_L")
         check("alt+f4: no exit question", not q.wait_for(inst.box, 3))
         check("alt+f4: the window goes",
               bool(q.wait_for(lambda: not q.xdotool("search", "--onlyvisible", "--name", q.TITLE), 20)))
