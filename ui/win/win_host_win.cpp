@@ -282,6 +282,7 @@ bool WinHost::SetWindowPos(WindowHandle hwnd, int32_t x, int32_t y, int32_t cx, 
   // A layered window is not redrawn by the system after a resize.
   const Rect after = GetWindowRect(hwnd);
   if (done && IsLayered(H(hwnd)) && (after.Width() != before.Width() || after.Height() != before.Height())) {
+    if (WinWindowData* data = Data(hwnd)) data->inputSince = true;  // the new size shows at once
     Invalidate(hwnd, nullptr);
   }
   return done;
@@ -393,13 +394,21 @@ void WinHost::Invalidate(WindowHandle hwnd, const Rect* rect) {
   const Rect part = rect ? rect->Intersect(client) : client;
   if (part.IsEmpty()) return;
   WinWindowData* data = Data(hwnd);
+  Rect invalid = part;
   if (data && data->holding) {
-    // Painted with the held-back frame, when its interval is over.
-    data->held = Union(data->held, part);
-    return;
+    if (!data->inputSince) {
+      // Painted with the held-back frame, when its interval is over.
+      data->held = Union(data->held, part);
+      return;
+    }
+    // Input asks for an answer now: the held-back part goes with it.
+    ::KillTimer(H(hwnd), kHeldFrameTimer);
+    data->holding = false;
+    invalid = Union(invalid, data->held);
+    data->held = {};
   }
-  if (data) data->pending = Union(data->pending, part);
-  RECT r = ToRect(part);
+  if (data) data->pending = Union(data->pending, invalid);
+  RECT r = ToRect(invalid);
   InvalidateRect(H(hwnd), &r, FALSE);
 }
 
