@@ -151,6 +151,7 @@ class PreviewWnd : public WindowImplBaseNew {
   PreviewWnd(const Options& options, WinHost& host) : options_(options), host_(host) {}
   bool failed = false;
   int paintsAtClose = 0;
+  int skippedAtClose = 0;
 
   bool ApplySteps() {
     for (const std::wstring& step : options_.steps) {
@@ -211,6 +212,7 @@ class PreviewWnd : public WindowImplBaseNew {
     if (msg == kMsgTimer && wParam == kHoldTimer) {
       Host().KillTimer(m_hWnd, kHoldTimer);
       paintsAtClose = host_.PaintCount(m_hWnd);
+      skippedAtClose = host_.SkippedPaints(m_hWnd);
       Host().DestroyNativeWindow(m_hWnd);
       return 0;
     }
@@ -356,18 +358,32 @@ int Bench(WinHost& host, PreviewWnd& wnd, int runs) {
   const WindowHandle hwnd = wnd.GetHWND();
   const Rect client = host.GetClientRect(hwnd);
   const Size size{client.Width(), client.Height()};
-  const auto full = Time(runs, [&] {
+  host.SetFramePacingForTesting(false);
+  // Each timed repaint goes to the screen as if its pixels had changed (and
+  // without waiting for the next frame): the host forgets what it showed.
+  auto repaint = [&](const Rect* part) {
+    host.ForgetShownFrameForTesting(hwnd);
+    host.Invalidate(hwnd, part);
+    UpdateWindow(static_cast<HWND>(hwnd));
+  };
+  const auto full = Time(runs, [&] { repaint(nullptr); });
+  // A repaint that changed nothing: drawn and compared, not pushed. The
+  // check bar moves on with every paint, so it is hidden for this one.
+  CControlUI* gif = wnd.FindGif();
+  if (gif) gif->SetVisible(false);
+  repaint(nullptr);
+  const int skippedBefore = host.SkippedPaints(hwnd);
+  const auto unchanged = Time(runs, [&] {
     host.Invalidate(hwnd, nullptr);
     UpdateWindow(static_cast<HWND>(hwnd));
   });
-  // The parts the check page's animations repaint: the check bar (every
-  // 30 ms) and the introduction picture (every 100 ms while it fades).
+  const int skipped = host.SkippedPaints(hwnd) - skippedBefore;
+  if (gif) gif->SetVisible(true);
+  // The parts the check page's animations repaint: the check bar (a GIF
+  // frame) and the introduction picture (a fade step).
   auto partRepaint = [&](const CControlUI* control) {
     const Rect part = control ? control->GetPos() : Rect{};
-    return Time(runs, [&] {
-      host.Invalidate(hwnd, &part);
-      UpdateWindow(static_cast<HWND>(hwnd));
-    });
+    return Time(runs, [&] { repaint(&part); });
   };
   const auto bar = partRepaint(wnd.FindGif());
   const auto picture = partRepaint(wnd.GetManager().FindByName(L"seq_introduce_check"));
@@ -393,13 +409,22 @@ int Bench(WinHost& host, PreviewWnd& wnd, int runs) {
     offscreen.Flush();
   });
   std::printf("installer window %dx%d, %d runs each\n", size.cx, size.cy, runs);
-  std::printf("full repaint (invalidate, WM_PAINT, draw tree, UpdateLayeredWindow): mean %.2f ms, best %.2f ms\n",
+  std::printf("full repaint (invalidate, WM_PAINT, draw tree, UpdateLayeredWindow): mean %.2f ms, best %.2f ms"
+              " (target: mean at most 8 ms)\n",
               full.first, full.second);
+  std::printf("full repaint that changed no pixel (drawn, compared, not pushed): mean %.2f ms; %d of %d not pushed\n",
+              unchanged.first, skipped, runs);
   std::printf("  draw of the control tree only:      mean %.2f ms, best %.2f ms\n", draw.first, draw.second);
-  std::printf("repaint of the check bar (a GIF frame):           mean %.2f ms, best %.2f ms\n", bar.first,
-              bar.second);
-  std::printf("repaint of the introduction picture (a fade step): mean %.2f ms, best %.2f ms\n", picture.first,
-              picture.second);
+  const Rect barPart = wnd.FindGif() ? wnd.FindGif()->GetPos() : Rect{};
+  const CControlUI* intro = wnd.GetManager().FindByName(L"seq_introduce_check");
+  const Rect picturePart = intro ? intro->GetPos() : Rect{};
+  auto share = [&](const Rect& r) {
+    return 100.0 * r.Width() * r.Height() / std::max(1, size.cx * size.cy);
+  };
+  std::printf("repaint of the check bar (a GIF frame, %.1f%% of the area):           mean %.2f ms, best %.2f ms\n",
+              share(barPart), bar.first, bar.second);
+  std::printf("repaint of the introduction picture (a fade step, %.1f%% of the area): mean %.2f ms, best %.2f ms\n",
+              share(picturePart), picture.first, picture.second);
   std::printf("  UpdateLayeredWindow only:           mean %.2f ms, best %.2f ms\n", present.first, present.second);
   std::printf("  check bar: draw only %.2f ms, UpdateLayeredWindow of its part only %.2f ms (means)\n", barDraw.first,
               barPresent.first);
@@ -445,6 +470,7 @@ int Run(const Options& options) {
   } else {
     const uint64_t cpuBefore = ProcessCpuMs();
     const int paintsBefore = scope.Host().PaintCount(wnd.GetHWND());
+    const int skippedBefore = scope.Host().SkippedPaints(wnd.GetHWND());
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
     wnd.StartModes();
@@ -455,8 +481,10 @@ int Run(const Options& options) {
       const double wall = Ms(start, end);
       const double cpu = static_cast<double>(ProcessCpuMs() - cpuBefore);
       const int paints = wnd.paintsAtClose - paintsBefore;
-      std::printf("cpu %.0f ms over %.0f ms wall: %.1f%% of one core; %d frames shown (%.1f per second)\n", cpu,
-                  wall, wall > 0 ? 100.0 * cpu / wall : 0, paints, wall > 0 ? 1000.0 * paints / wall : 0);
+      std::printf("cpu %.0f ms over %.0f ms wall: %.1f%% of one core (target: at most 3%%); %d frames shown "
+                  "(%.1f per second), %d repaints that changed nothing not shown\n",
+                  cpu, wall, wall > 0 ? 100.0 * cpu / wall : 0, paints, wall > 0 ? 1000.0 * paints / wall : 0,
+                  wnd.skippedAtClose - skippedBefore);
       std::fflush(stdout);
     }
   }

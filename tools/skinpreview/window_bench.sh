@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Figures of the installer window on the real Windows host under Wine: full
-# and partial repaints, and the CPU the check page's animations (the fading
-# introduction pictures and the check bar) cost while the window is up.
+# and partial repaints, the CPU the check page's animations (the fading
+# introduction pictures and the check bar) cost while the window is up, and
+# the start-up to the visible window against Wine's notepad.
 # usage: window_bench.sh qira_skinpreview.exe [SECONDS]
 set -uo pipefail
 if [ -z "${DISPLAY:-}" ]; then
@@ -32,3 +33,33 @@ hz=$(getconf CLK_TCK)
 tr -d '\r' <"$out" | grep '^cpu' | sed 's/^/check page animations: /'
 awk -v t=$((t1 - t0)) -v hz="$hz" -v ns=$((s1 - s0)) \
   'BEGIN { ms = t * 1000 / hz; wall = ns / 1e6; printf "  the Wine process from /proc: %.0f ms CPU over %.0f ms: %.1f%% of one core\n", ms, wall, 100 * ms / wall }'
+
+# Start-up to the visible window, against Wine's own notepad in the same run:
+# from the launch until the window is mapped and visible (xdotool), the
+# median of five starts each.
+visible_ms() {  # NAME COMMAND...: milliseconds until a visible window NAME
+  local name=$1; shift
+  local s0 pid ms
+  s0=$(date +%s%N)
+  "$@" </dev/null >/dev/null 2>&1 &
+  pid=$!
+  if xdotool search --sync --onlyvisible --name "$name" >/dev/null 2>&1; then
+    ms=$(( ($(date +%s%N) - s0) / 1000000 ))
+  else
+    ms=-1
+  fi
+  # The preview ends by itself (--hold); notepad is closed through its window.
+  for w in $(xdotool search --onlyvisible --name "$name" 2>/dev/null); do xdotool windowclose "$w" 2>/dev/null; done
+  wait "$pid" 2>/dev/null
+  echo "$ms"
+}
+# Median of the runs that showed a window (-1: none within 20 s).
+median() { tr ' ' '\n' | awk '$1 >= 0' | sort -n | awk '{ a[NR] = $1 } END { print (NR ? a[int((NR + 1) / 2)] : -1) }'; }
+ours="" theirs=""
+for _ in 1 2 3 4 5; do
+  ours="$ours $(visible_ms '^QIRA skin preview$' timeout 20 wine "$preview" "$wnd" --hold 1500)"
+  theirs="$theirs $(visible_ms 'Notepad$' timeout 20 wine notepad)"
+done
+o=$(echo $ours | median) n=$(echo $theirs | median)
+echo "start-up to the visible installer window: median $o ms (runs:$ours); Wine's notepad: median $n ms (runs:$theirs)"
+awk -v o="$o" -v n="$n" 'BEGIN { printf "  installer / notepad: %.2f (target: at most 1)\n", (n > 0 ? o / n : 0) }'

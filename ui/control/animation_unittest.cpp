@@ -24,7 +24,7 @@ using testing::UsePackage;
 class AnimationTest : public ::testing::Test {
  protected:
   void Open(const std::string& body, std::vector<std::pair<std::string, std::string>> files = {}) {
-    files.push_back({"xml/t.xml", "<Window size=\"800,600\">" + body + "</Window>"});
+    files.push_back({"xml/t.xml", "<Window size=\"800,600\"" + windowAttrs + ">" + body + "</Window>"});
     files.push_back({"img/seq.png", testing::FakePng(36816, 12, false)});
     files.push_back({"img/fade.png", testing::FakePng(3835, 398, false)});
     files.push_back({"img/strip.png", testing::FakePng(1000, 50)});
@@ -61,9 +61,53 @@ class AnimationTest : public ::testing::Test {
     SkinManager::PumpPending(host);
   }
 
+  // Frames pushed to the screen by what `change` does and the paints after it.
+  template <typename F>
+  int PushesAfter(F&& change) {
+    const int presents = host.PresentCount(wnd.GetHWND());
+    change();
+    SkinManager::PumpPending(host);
+    return host.PresentCount(wnd.GetHWND()) - presents;
+  }
+
+  std::string windowAttrs;  // extra attributes of the test window's root
   HeadlessHost host{HeadlessHost::Clock::kVirtual};
   TestWindow wnd{L"xml/t.xml"};
 };
+
+// A layered window puts a repaint on the screen only when it changed what the
+// screen shows there; a plain window repaints what it is asked to, as the
+// system may have lost it.
+class PushTest : public AnimationTest {
+ protected:
+  void CheckPushes(bool layered) {
+    windowAttrs = layered ? R"( bktrans="1")" : "";
+    Open(R"(<VerticalLayout><Label name="lbl" text="one" height="20"/><Control bkcolor="#FF336699"/>
+            </VerticalLayout>)");
+    const WindowHandle hwnd = wnd.GetHWND();
+    EXPECT_GT(host.PresentCount(hwnd), 0);  // the first frame
+    const Rect label = Get<CControlUI>(L"lbl")->GetPos();
+    const Rect leftHalf{label.left, label.top, label.left + label.Width() / 2, label.bottom};
+    const int paints = host.PaintCount(hwnd);
+    const int unchanged = layered ? 0 : 1;
+    EXPECT_EQ(PushesAfter([&] { host.Invalidate(hwnd, &label); }), unchanged);
+    EXPECT_EQ(PushesAfter([&] { host.Invalidate(hwnd, &leftHalf); }), unchanged);
+    EXPECT_EQ(PushesAfter([&] { host.Invalidate(hwnd, nullptr); }), unchanged);
+    EXPECT_EQ(host.PaintCount(hwnd), paints + 3);  // painted all the same
+    EXPECT_EQ(PushesAfter([&] { Get<CLabelUI>(L"lbl")->SetText(L"two"); }), 1);
+    EXPECT_EQ(PushesAfter([&] { host.Invalidate(hwnd, &label); }), unchanged);
+    EXPECT_EQ(PushesAfter([&] { Get<CControlUI>(L"lbl")->SetAttribute(L"textcolor", L"#FFFF0000"); }), 1);
+    // Hidden and shown again, the window shows its frame whatever it was.
+    EXPECT_EQ(PushesAfter([&] {
+                host.ShowWindow(hwnd, kSwHide);
+                host.ShowWindow(hwnd, kSwShow);
+              }),
+              1);
+  }
+};
+
+TEST_F(PushTest, LayeredWindowPushesOnlyRepaintsThatChangeSomething) { CheckPushes(true); }
+TEST_F(PushTest, PlainWindowPushesEveryRepaint) { CheckPushes(false); }
 
 TEST_F(AnimationTest, SequenceShowsFrameKAtKTimesThePeriodAndStopsOnFrame0AfterItsLoops) {
   Open(R"(<VerticalLayout><Sequence name="seq" width="767" height="12" bkcolor="#E90505"
@@ -215,6 +259,26 @@ TEST_F(FadeTest, HoldThenFadeStepsThenTheNextFrameEvery4100Ms) {
   EXPECT_EQ(DrawnAt(5 * 4100 + 3000), (Drawn{{0, 230}, {1, 25}}));
 }
 
+// Of the twelve repaints of a change of picture, the last (the next picture
+// becoming current, drawn as it was at the end of the fade) changes nothing
+// on screen and is not pushed.
+TEST_F(FadeTest, TheRepaintThatMakesTheNextFrameCurrentIsNotPushed) {
+  windowAttrs = R"( bktrans="1")";
+  OpenFade();
+  const WindowHandle hwnd = wnd.GetHWND();
+  RunTo(t0 + 2999);
+  const int paints = host.PaintCount(hwnd), presents = host.PresentCount(hwnd);
+  RunTo(t0 + 4000);
+  EXPECT_EQ(host.PaintCount(hwnd), paints + 11);
+  EXPECT_EQ(host.PresentCount(hwnd), presents + 11);
+  RunTo(t0 + 4100);
+  EXPECT_EQ(fade->GetCurrentFrame(), 1);
+  EXPECT_EQ(host.PaintCount(hwnd), paints + 12);
+  EXPECT_EQ(host.PresentCount(hwnd), presents + 11);
+  RunTo(t0 + 7099);  // held: no repaint at all
+  EXPECT_EQ(host.PaintCount(hwnd), paints + 12);
+}
+
 TEST_F(FadeTest, LoopCountOneEndsOnTheLastFrame) {
   OpenFade(R"(loopcount="1")");
   for (int k = 0; k < 4; ++k) {  // frames 0 to 3 each fade to the next
@@ -297,6 +361,16 @@ TEST_F(AnimationTest, GifUnderAHiddenPageDoesNotRepaint) {
   Get<CTabLayoutUI>(L"tab")->SelectPage(0);
   SkinManager::PumpPending(host);
   EXPECT_EQ(Get<CGifUI>(L"gif")->GetCurrentFrame(), (frame + 1) % 2);
+}
+
+TEST_F(AnimationTest, EveryNewGifFrameIsPushed) {
+  windowAttrs = R"( bktrans="1")";
+  Open(R"(<VerticalLayout><Gif name="gif" gif="img/a.gif" width="1" height="1"/><Control/></VerticalLayout>)",
+       {{"img/a.gif", testing::MakeGif({{3, 1}, {3, 1}, {3, 1}})}});
+  const int paints = host.PaintCount(wnd.GetHWND()), presents = host.PresentCount(wnd.GetHWND());
+  RunTo(host.TickCount() + 300);  // ten 30 ms ticks
+  EXPECT_EQ(host.PaintCount(wnd.GetHWND()) - paints, 10);
+  EXPECT_EQ(host.PresentCount(wnd.GetHWND()) - presents, 10);
 }
 
 TEST_F(AnimationTest, UndecodableGifDrawsNothingAndRunsNoTimer) {

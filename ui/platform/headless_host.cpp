@@ -27,6 +27,39 @@ Rect Union(const Rect& a, const Rect& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
+// The calls of `records` that draw inside `area`, their clip narrowed to it.
+std::vector<DrawRecord> RecordsIn(const std::vector<DrawRecord>& records, const Rect& area) {
+  std::vector<DrawRecord> inside;
+  for (const DrawRecord& r : records) {
+    const Rect clip = r.clip.Intersect(area);
+    if (clip.IsEmpty() || r.rect.Intersect(clip).IsEmpty()) continue;
+    inside.push_back(r);
+    inside.back().clip = clip;
+  }
+  return inside;
+}
+
+// `from` without `cut` when that leaves a rectangle (empty when `cut` covers
+// it); otherwise `from` itself, so older parts are still compared there.
+Rect Subtract(const Rect& from, const Rect& cut) {
+  const Rect overlap = from.Intersect(cut);
+  if (overlap.IsEmpty()) return from;
+  if (overlap == from) return {};
+  if (overlap.left == from.left && overlap.right == from.right) {
+    if (overlap.top == from.top) return {from.left, overlap.bottom, from.right, from.bottom};
+    if (overlap.bottom == from.bottom) return {from.left, from.top, from.right, overlap.top};
+  }
+  if (overlap.top == from.top && overlap.bottom == from.bottom) {
+    if (overlap.left == from.left) return {overlap.right, from.top, from.right, from.bottom};
+    if (overlap.right == from.right) return {from.left, from.top, overlap.left, from.bottom};
+  }
+  return from;
+}
+
+// Most parts a window's screen remembers; older ones are dropped, which only
+// makes more paints count as changed.
+constexpr size_t kShownPartLimit = 64;
+
 }  // namespace
 
 HeadlessHost::HeadlessHost(Clock clock) : clock_(clock), realStart_(SteadyMs()) {
@@ -426,6 +459,7 @@ bool HeadlessHost::ShowWindow(WindowHandle hwnd, int32_t command) {
   if (!w) return wasVisible;
   if (w->visible != wasVisible) Send(hwnd, kMsgShowWindow, w->visible ? 1 : 0, 0);
   if (Find(hwnd) && Find(hwnd)->visible) {
+    if (!wasVisible) Find(hwnd)->shown.clear();
     Invalidate(hwnd, nullptr);
     if (command == kSwShowNormal || command == kSwShow || command == kSwRestore || command == kSwMaximize) {
       SetFocus(hwnd);
@@ -565,6 +599,26 @@ void HeadlessHost::Paint(WindowHandle hwnd, const std::function<void(ICanvas&, c
   if (!w) return;
   w->lastFrame = canvas.TakeRecords();
   ++w->paintCount;
+  std::vector<DrawRecord> drawn = RecordsIn(w->lastFrame, dirty);
+  bool unchanged = false;
+  if (w->exStyle & kWsExLayered) {
+    // Unchanged when one remembered part covers the dirty one whole and every
+    // part that overlaps it drew there what this paint drew (a part a later
+    // one painted over may differ where it is hidden: that counts as changed).
+    Rect rest = dirty;
+    bool same = true;
+    for (auto it = w->shown.rbegin(); it != w->shown.rend() && same && !rest.IsEmpty(); ++it) {
+      const Rect overlap = it->area.Intersect(rest);
+      if (overlap.IsEmpty()) continue;
+      same = RecordsIn(it->records, overlap) == RecordsIn(drawn, overlap);
+      rest = Subtract(rest, it->area);
+    }
+    unchanged = same && rest.IsEmpty();
+  }
+  if (!unchanged) ++w->presentCount;
+  std::erase_if(w->shown, [&](const ShownPart& p) { return p.area.Intersect(dirty) == p.area; });
+  if (w->shown.size() >= kShownPartLimit) w->shown.erase(w->shown.begin());
+  w->shown.push_back({dirty, std::move(drawn)});
 }
 
 void HeadlessHost::PostInput(WindowHandle hwnd, MsgId msg, WParam wParam, Point pt) {
@@ -605,6 +659,10 @@ const std::vector<DrawRecord>& HeadlessHost::LastFrame(WindowHandle hwnd) const 
 int HeadlessHost::PaintCount(WindowHandle hwnd) const {
   const Window* w = Find(hwnd);
   return w ? w->paintCount : 0;
+}
+int HeadlessHost::PresentCount(WindowHandle hwnd) const {
+  const Window* w = Find(hwnd);
+  return w ? w->presentCount : 0;
 }
 int HeadlessHost::MoveStarts(WindowHandle hwnd) const {
   const Window* w = Find(hwnd);

@@ -97,6 +97,12 @@ class HeadlessHost : public IWindowHost {
   // Inspection.
   const std::vector<DrawRecord>& LastFrame(WindowHandle hwnd) const;
   int PaintCount(WindowHandle hwnd) const;
+  // Paints pushed to the "screen". A layered window's paint is not pushed
+  // when what it drew in its dirty part equals what the screen shows there:
+  // the same drawing calls, clipped to each earlier painted part that shows
+  // through, latest first, until the dirty part is accounted for. Where that
+  // cannot be told with rectangles the paint counts as changed and is pushed.
+  int PresentCount(WindowHandle hwnd) const;
   int MoveStarts(WindowHandle hwnd) const;  // caption drags begun
   Size RoundRegion(WindowHandle hwnd) const;
   CursorKind Cursor() const { return cursor_; }
@@ -109,6 +115,10 @@ class HeadlessHost : public IWindowHost {
   struct Timer {
     uint32_t period = 0;
     uint64_t due = 0;
+  };
+  struct ShownPart {
+    Rect area;
+    std::vector<DrawRecord> records;
   };
   struct Window {
     IWindowProc* proc = nullptr;
@@ -130,6 +140,10 @@ class HeadlessHost : public IWindowHost {
     std::map<uintptr_t, Timer> timers;
     std::vector<DrawRecord> lastFrame;
     int paintCount = 0;
+    int presentCount = 0;
+    // What the screen shows: the parts painted, latest last, each with the
+    // drawing calls clipped to it.
+    std::vector<ShownPart> shown;
     int moveStarts = 0;
     Size roundRegion;
   };

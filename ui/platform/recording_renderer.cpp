@@ -63,8 +63,18 @@ void RecordingCanvas::DrawText(std::wstring_view text, const Rect& rect, const I
   r.format = format;
 }
 
-void RecordingCanvas::DrawCanvas(const ICanvas&, const Rect& dest, uint8_t alpha) {
-  Add(DrawRecord::Kind::kCanvas, dest).alpha = alpha;
+void RecordingCanvas::DrawCanvas(const ICanvas& source, const Rect& dest, uint8_t alpha) {
+  DrawRecord& r = Add(DrawRecord::Kind::kCanvas, dest);
+  r.alpha = alpha;
+  // What the off-screen surface shows, as far as the records tell.
+  if (const auto* recorded = dynamic_cast<const RecordingCanvas*>(&source)) {
+    for (auto it = recorded->records_.rbegin(); it != recorded->records_.rend(); ++it) {
+      if (it->kind == DrawRecord::Kind::kImage) {
+        r.image = it->image;
+        break;
+      }
+    }
+  }
 }
 
 std::shared_ptr<IImage> RecordingRenderer::DecodeImage(std::span<const uint8_t> bytes, std::wstring_view name) {

@@ -19,7 +19,7 @@ struct DrawRecord {
   Rect clip;  // clip in force
   Color color = 0;
   int32_t width = 0;    // border width
-  std::wstring image;   // image name
+  std::wstring image;   // image name; for a canvas, the last image drawn on it
   Rect source;          // image slice
   Rect corner;
   uint8_t alpha = 255;
@@ -27,6 +27,7 @@ struct DrawRecord {
   std::wstring text;
   FontSpec font;
   uint32_t format = 0;
+  friend bool operator==(const DrawRecord&, const DrawRecord&) = default;
 };
 
 class RecordedImage : public IImage {

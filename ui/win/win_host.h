@@ -5,7 +5,9 @@
 // (messages the system sends before WM_NCCREATE get the default handling).
 // Painting draws into a per-window back buffer (premultiplied 32-bit DIB
 // section) that keeps the last frame, so only the dirty part is redrawn. It
-// reaches the screen with UpdateLayeredWindowIndirect (per-pixel alpha, dirty
+// reaches the screen (for layered windows only the pixels that changed, and
+// nothing when none did; at most one frame every 100 ms unless input came,
+// so animations share frames) with UpdateLayeredWindowIndirect (per-pixel alpha, dirty
 // part only) for WS_EX_LAYERED windows, which must be all client area, and
 // with a blit of the dirty part otherwise. Mouse-move tracking is requested
 // for every window, so WM_MOUSELEAVE arrives when the pointer leaves. A host
@@ -82,9 +84,16 @@ class WinHost final : public IWindowHost {
   void Invalidate(WindowHandle hwnd, const Rect* rect) override;
   void Paint(WindowHandle hwnd, const std::function<void(ICanvas&, const Rect&)>& draw) override;
 
-  // Inspection. Frames put on screen by Paint for the window, and the back
-  // buffer that holds the last one (null before the first paint).
+  // Inspection. Frames put on screen by Paint for the window, paints of a
+  // layered window that changed no pixel and so were not put on screen, and
+  // the back buffer that holds the last frame (null before the first paint).
   int PaintCount(WindowHandle hwnd) const;
+  int SkippedPaints(WindowHandle hwnd) const;
+  // The next paint pushes its whole dirty part at once, changed or not
+  // (benchmarks that time the push).
+  void ForgetShownFrameForTesting(WindowHandle hwnd);
+  // Off: every paint goes out at once (benchmarks of single repaints).
+  void SetFramePacingForTesting(bool on) { pacing_ = on; }
   const GdiplusCanvas* BackBuffer(WindowHandle hwnd) const;
   // UpdateLayeredWindow calls that failed, over all windows.
   int FailedPresents() const { return failedPresents_; }
@@ -94,13 +103,20 @@ class WinHost final : public IWindowHost {
 
   WinWindowData* Data(WindowHandle hwnd) const;
   void Forget(WinWindowData* data);
-  void Present(WindowHandle hwnd, void* paintDc, const GdiplusCanvas& back, const Rect& dirty);
+  // Whether the paint of `dirty` waits for the next frame of a layered
+  // window (its last frame went out less than a frame interval ago and no
+  // input came since); the host then repaints the part held back when the
+  // interval is over.
+  bool HoldFrame(WinWindowData& data, const Rect& dirty);
+  // False when the system refused the frame.
+  bool Present(WindowHandle hwnd, void* paintDc, const GdiplusCanvas& back, const Rect& dirty);
 
   void* instance_;
   std::unique_ptr<GdiplusRenderer> renderer_;
   std::vector<std::unique_ptr<WinWindowData>> windows_;
   std::vector<std::wstring> classes_;
   int failedPresents_ = 0;
+  bool pacing_ = true;
 };
 
 // Puts the `dirty` part of `back` (the window's whole client size) on the

@@ -6,6 +6,7 @@
 #include "ui/win/gdiplus_canvas.h"
 #include "ui/win/gdiplus_include.h"
 #include "ui/win/gdiplus_renderer.h"
+#include "ui/platform/shown_frame.h"
 
 namespace SkinUI {
 
@@ -17,13 +18,31 @@ struct WinWindowData {
   HWND hwnd = nullptr;
   bool trackingLeave = false;
   int paints = 0;
+  int skipped = 0;
   // What was invalidated through the host since the last paint; empty means
   // nothing known, so a paint then redraws everything.
   Rect pending;
   std::unique_ptr<GdiplusCanvas> back;
+  // What a layered window shows, so an unchanged repaint is not pushed.
+  ShownFrame shown;
+  // Frame pacing of a layered window: when its last frame went out, whether
+  // input came since, and the part held back for the next frame.
+  DWORD presentedAt = 0;
+  bool presented = false;
+  bool inputSince = false;
+  bool holding = false;
+  Rect held;
 };
 
 namespace {
+
+// A layered window's frames go out at most this often unless input asks for
+// an answer: each one costs a whole-window copy under Wine however small the
+// change, and animations that change at the same time then share one frame.
+constexpr DWORD kLayeredFrameIntervalMs = 100;
+// The host's own timer that sends a held-back frame; far above the control
+// timers' ids (1 to 254) and the windows' own.
+constexpr UINT_PTR kHeldFrameTimer = 0x51A7F00D;
 
 HWND H(WindowHandle hwnd) { return static_cast<HWND>(hwnd); }
 
@@ -78,6 +97,14 @@ void TrackLeave(WinWindowData& data) {
 
 struct WinHostAccess {
   static void Forget(WinWindowData* data) { data->host->Forget(data); }
+  static void SendHeldFrame(WinWindowData* data) {
+    ::KillTimer(data->hwnd, kHeldFrameTimer);
+    data->holding = false;
+    data->presented = false;  // the held frame goes out now, whatever the clock says
+    const Rect held = data->held;
+    data->held = {};
+    data->host->Invalidate(data->hwnd, held.IsEmpty() ? nullptr : &held);
+  }
 };
 
 namespace {
@@ -94,6 +121,14 @@ LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   if (!data) return DefWindowProcW(hwnd, message, wParam, lParam);
   if (message == WM_MOUSEMOVE) TrackLeave(*data);
   if (message == WM_MOUSELEAVE) data->trackingLeave = false;
+  if ((message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+      message == WM_MOUSELEAVE) {
+    data->inputSince = true;
+  }
+  if (message == WM_TIMER && wParam == kHeldFrameTimer) {
+    WinHostAccess::SendHeldFrame(data);
+    return 0;
+  }
   const LRESULT result = data->proc->WindowProc(hwnd, message, wParam, static_cast<LParam>(lParam));
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(hwnd, 0, 0);
@@ -247,6 +282,7 @@ bool WinHost::SetWindowPos(WindowHandle hwnd, int32_t x, int32_t y, int32_t cx, 
   // A layered window is not redrawn by the system after a resize.
   const Rect after = GetWindowRect(hwnd);
   if (done && IsLayered(H(hwnd)) && (after.Width() != before.Width() || after.Height() != before.Height())) {
+    if (WinWindowData* data = Data(hwnd)) data->inputSince = true;  // the new size shows at once
     Invalidate(hwnd, nullptr);
   }
   return done;
@@ -255,8 +291,15 @@ bool WinHost::SetWindowPos(WindowHandle hwnd, int32_t x, int32_t y, int32_t cx, 
 bool WinHost::ShowWindow(WindowHandle hwnd, int32_t command) {
   if (!hwnd) return false;
   const bool wasVisible = ::ShowWindow(H(hwnd), command) != FALSE;
-  // A layered window shows nothing until its first frame: make sure one comes.
-  if (::IsWindow(H(hwnd)) && ::IsWindowVisible(H(hwnd)) && IsLayered(H(hwnd))) Invalidate(hwnd, nullptr);
+  // A layered window shows nothing until its first frame: make sure one comes,
+  // whole, whatever the last frame was.
+  if (::IsWindow(H(hwnd)) && ::IsWindowVisible(H(hwnd)) && IsLayered(H(hwnd))) {
+    if (WinWindowData* data = Data(hwnd)) {
+      data->shown.Forget();
+      data->presented = false;
+    }
+    Invalidate(hwnd, nullptr);
+  }
   return wasVisible;
 }
 
@@ -280,7 +323,13 @@ void WinHost::SetExStyle(WindowHandle hwnd, uint32_t exStyle) {
   if (!hwnd) return;
   const bool wasLayered = IsLayered(H(hwnd));
   SetWindowLongW(H(hwnd), GWL_EXSTYLE, static_cast<LONG>(exStyle));
-  if (!wasLayered && IsLayered(H(hwnd))) Invalidate(hwnd, nullptr);
+  if (!wasLayered && IsLayered(H(hwnd))) {
+    if (WinWindowData* data = Data(hwnd)) {
+      data->shown.Forget();
+      data->presented = false;
+    }
+    Invalidate(hwnd, nullptr);
+  }
 }
 
 Rect WinHost::GetWorkArea(WindowHandle hwnd) const {
@@ -344,8 +393,22 @@ void WinHost::Invalidate(WindowHandle hwnd, const Rect* rect) {
   const Rect client{0, 0, raw.Width(), raw.Height()};
   const Rect part = rect ? rect->Intersect(client) : client;
   if (part.IsEmpty()) return;
-  if (WinWindowData* data = Data(hwnd)) data->pending = Union(data->pending, part);
-  RECT r = ToRect(part);
+  WinWindowData* data = Data(hwnd);
+  Rect invalid = part;
+  if (data && data->holding) {
+    if (!data->inputSince) {
+      // Painted with the held-back frame, when its interval is over.
+      data->held = Union(data->held, part);
+      return;
+    }
+    // Input asks for an answer now: the held-back part goes with it.
+    ::KillTimer(H(hwnd), kHeldFrameTimer);
+    data->holding = false;
+    invalid = Union(invalid, data->held);
+    data->held = {};
+  }
+  if (data) data->pending = Union(data->pending, invalid);
+  RECT r = ToRect(invalid);
   InvalidateRect(H(hwnd), &r, FALSE);
 }
 
@@ -362,6 +425,10 @@ void WinHost::Paint(WindowHandle hwnd, const std::function<void(ICanvas&, const 
   Rect dirty = IsLayered(H(hwnd)) ? data->pending.Intersect(client)
                                   : Union(FromRect(ps.rcPaint), data->pending).Intersect(client);
   data->pending = {};
+  if (IsLayered(H(hwnd)) && HoldFrame(*data, dirty.IsEmpty() ? client : dirty)) {
+    EndPaint(H(hwnd), &ps);
+    return;
+  }
   if (!client.IsEmpty()) {
     const Size size{client.Width(), client.Height()};
     if (!data->back || data->back->GetSize() != size) {
@@ -379,12 +446,35 @@ void WinHost::Paint(WindowHandle hwnd, const std::function<void(ICanvas&, const 
       if (Data(hwnd) == data) {
         back.ResetClip();
         back.Flush();
-        Present(hwnd, dc, back, dirty);
-        ++data->paints;
+        // A layered window is never asked to repaint for exposure, so only
+        // the pixels that changed need to reach the screen, if any did.
+        const Rect changed = IsLayered(H(hwnd)) ? data->shown.Update(back.Pixels(), size, dirty) : dirty;
+        if (changed.IsEmpty()) {
+          ++data->skipped;
+        } else {
+          if (!Present(hwnd, dc, back, changed)) data->shown.Forget();
+          ++data->paints;
+          data->presentedAt = GetTickCount();
+          data->presented = true;
+          data->inputSince = false;
+        }
       }
     }
   }
   if (::IsWindow(H(hwnd))) EndPaint(H(hwnd), &ps);
+}
+
+bool WinHost::HoldFrame(WinWindowData& data, const Rect& dirty) {
+  if (data.holding) {
+    data.held = Union(data.held, dirty);
+    return true;
+  }
+  const DWORD since = GetTickCount() - data.presentedAt;
+  if (!pacing_ || !data.presented || data.inputSince || since >= kLayeredFrameIntervalMs) return false;
+  if (!::SetTimer(data.hwnd, kHeldFrameTimer, kLayeredFrameIntervalMs - since, nullptr)) return false;
+  data.holding = true;
+  data.held = dirty;
+  return true;
 }
 
 bool PresentLayered(WindowHandle hwnd, const GdiplusCanvas& back, const Rect& dirty) {
@@ -404,23 +494,38 @@ bool PresentLayered(WindowHandle hwnd, const GdiplusCanvas& back, const Rect& di
   return UpdateLayeredWindowIndirect(H(hwnd), &info);
 }
 
-void WinHost::Present(WindowHandle hwnd, void* paintDc, const GdiplusCanvas& back, const Rect& dirty) {
+bool WinHost::Present(WindowHandle hwnd, void* paintDc, const GdiplusCanvas& back, const Rect& dirty) {
   if (IsLayered(H(hwnd))) {
     if (!PresentLayered(hwnd, back, dirty)) {
       ++failedPresents_;
       PLOG_ERROR << "UpdateLayeredWindow failed, error " << GetLastError();
+      return false;
     }
-    return;
+    return true;
   }
   if (paintDc) {
     BitBlt(static_cast<HDC>(paintDc), dirty.left, dirty.top, dirty.Width(), dirty.Height(), back.Dc(), dirty.left,
            dirty.top, SRCCOPY);
   }
+  return true;
 }
 
 int WinHost::PaintCount(WindowHandle hwnd) const {
   const WinWindowData* data = Data(hwnd);
   return data ? data->paints : 0;
+}
+
+int WinHost::SkippedPaints(WindowHandle hwnd) const {
+  const WinWindowData* data = Data(hwnd);
+  return data ? data->skipped : 0;
+}
+
+void WinHost::ForgetShownFrameForTesting(WindowHandle hwnd) {
+  WinWindowData* data = Data(hwnd);
+  if (!data) return;
+  data->shown.Forget();
+  data->presented = false;
+  if (data->holding) WinHostAccess::SendHeldFrame(data);
 }
 
 const GdiplusCanvas* WinHost::BackBuffer(WindowHandle hwnd) const {

@@ -450,5 +450,57 @@ TEST_F(WinHostTest, LayeredWindowShowsItsPixelsWithPerPixelAlpha) {
   host_.DestroyNativeWindow(hwnd);
 }
 
+// A layered window pushes only repaints that change pixels, and at most one
+// frame every 100 ms: a change right after a frame waits for the interval
+// (with whatever else changed meanwhile) unless input came.
+TEST_F(WinHostTest, LayeredWindowPushesOnlyChangesAndPacesItsFrames) {
+  TestProc proc(host_);
+  Color fill = 0xFF0000FF;
+  std::vector<Rect> dirties;
+  proc.handler = [&](WindowHandle h, MsgId msg, WParam, LParam, LResult& result) {
+    if (msg != kMsgPaint) return false;
+    host_.Paint(h, [&](ICanvas& canvas, const Rect& dirty) {
+      dirties.push_back(dirty);
+      canvas.FillRect({0, 0, 100, 120}, fill);
+    });
+    result = 0;
+    return true;
+  };
+  WindowHandle hwnd = Create(proc, {300, 300, 500, 420}, kWsExLayered);
+  ASSERT_TRUE(hwnd);
+  host_.ShowWindow(hwnd, kSwShowNormal);
+  ASSERT_TRUE(PumpUntil([&] { return host_.PaintCount(hwnd) >= 1; }));
+  PumpFor(150);  // past the frame interval
+
+  // Unchanged: drawn, not pushed.
+  const int paints = host_.PaintCount(hwnd);
+  const size_t draws = dirties.size();
+  host_.Invalidate(hwnd, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return dirties.size() > draws; }));
+  EXPECT_EQ(host_.PaintCount(hwnd), paints);
+  EXPECT_EQ(host_.SkippedPaints(hwnd), 1);
+
+  // Changed: pushed at once (the last frame is long past).
+  fill = 0xFFFF0000;
+  const Rect top{0, 0, 200, 20};
+  host_.Invalidate(hwnd, &top);
+  ASSERT_TRUE(PumpUntil([&] { return host_.PaintCount(hwnd) > paints; }));
+  const DWORD pushedAt = GetTickCount();
+
+  // Two more changes right after it share one frame, 100 ms after the last.
+  fill = 0xFF00FF00;
+  const Rect a{0, 30, 50, 40}, b{0, 80, 50, 90};
+  host_.Invalidate(hwnd, &a);
+  PumpFor(20);
+  host_.Invalidate(hwnd, &b);
+  ASSERT_TRUE(PumpUntil([&] { return host_.PaintCount(hwnd) > paints + 1; }, 2000));
+  EXPECT_GE(GetTickCount() - pushedAt, 90u);
+  EXPECT_EQ(host_.PaintCount(hwnd), paints + 2);
+  EXPECT_EQ(dirties.back(), (Rect{0, 30, 50, 90}));
+  EXPECT_EQ(host_.BackBuffer(hwnd)->PixelAt(10, 85), 0xFF00FF00u);
+  EXPECT_EQ(host_.FailedPresents(), 0);
+  host_.DestroyNativeWindow(hwnd);
+}
+
 }  // namespace
 }  // namespace SkinUI
