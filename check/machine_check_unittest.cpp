@@ -9,29 +9,14 @@
 #include "check/system_info.h"
 #include "common/log/log.h"
 #include "tools/devserver/dev_server.h"
+#include "common/log/testing/memory_appender.h"
 
 namespace check {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Keeps every record written while a test runs.
-class MemoryAppender : public plog::IAppender {
- public:
-  void write(const plog::Record& r) override {
-    std::lock_guard<std::mutex> g(lock_);
-    lines_.push_back(std::string(plog::SeverityName(r.severity())) + " [" + r.function() + "] " +
-                     r.message());
-  }
-  std::vector<std::string> Take() {
-    std::lock_guard<std::mutex> g(lock_);
-    return std::exchange(lines_, {});
-  }
-
- private:
-  std::mutex lock_;
-  std::vector<std::string> lines_;
-};
+using plog::MemoryAppender;
 
 const char* kConfig = R"({"app":{"space_req":1073741824,"main_exe":"QIRA.exe","installer":
   {"name":"setup.exe","url":"http://127.0.0.1/setup.exe","size":10,"md5":"00112233445566778899aabbccddeeff"}}})";

@@ -21,6 +21,7 @@
 #include "common/log/log.h"
 #include "delivery/progress_texts.h"
 #include "tools/devserver/dev_server.h"
+#include "common/log/testing/memory_appender.h"
 
 namespace delivery {
 namespace {
@@ -29,22 +30,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-class MemoryAppender : public plog::IAppender {
- public:
-  void write(const plog::Record& r) override {
-    std::lock_guard<std::mutex> g(lock_);
-    lines_.push_back(std::string(plog::SeverityName(r.severity())) + " [" + r.function() + "] " +
-                     r.message());
-  }
-  std::vector<std::string> Take() {
-    std::lock_guard<std::mutex> g(lock_);
-    return std::exchange(lines_, {});
-  }
-
- private:
-  std::mutex lock_;
-  std::vector<std::string> lines_;
-};
+using plog::MemoryAppender;
 
 // Records the run's calls as short texts, in order.
 class RecordingObserver : public IDownloadObserver {

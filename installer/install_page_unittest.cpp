@@ -18,6 +18,7 @@
 #include "skin/embedded_skin.h"
 #include "tools/devserver/dev_server.h"
 #include "ui/platform/headless_host.h"
+#include "common/log/testing/memory_appender.h"
 
 namespace installer {
 namespace {
@@ -28,23 +29,7 @@ using namespace SkinUI;
 using delivery::FakeShell;
 using delivery::ScriptedProcessRunner;
 
-// Keeps every record written while a test runs.
-class MemoryAppender : public plog::IAppender {
- public:
-  void write(const plog::Record& r) override {
-    std::lock_guard<std::mutex> g(lock_);
-    lines_.push_back(std::string(plog::SeverityName(r.severity())) + " [" + r.function() + "] " +
-                     r.message());
-  }
-  std::vector<std::string> Take() {
-    std::lock_guard<std::mutex> g(lock_);
-    return std::exchange(lines_, {});
-  }
-
- private:
-  std::mutex lock_;
-  std::vector<std::string> lines_;
-};
+using plog::MemoryAppender;
 
 bool Has(const std::vector<std::string>& lines, const std::string& text) {
   for (const auto& line : lines)

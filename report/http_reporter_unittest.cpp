@@ -14,6 +14,7 @@
 #include "report/client_info.h"
 #include "report/counter_body.h"
 #include "tools/devserver/dev_server.h"
+#include "common/log/testing/memory_appender.h"
 
 namespace {
 
@@ -22,21 +23,7 @@ using nlohmann::json;
 
 constexpr char kPcid[] = "0123456789abcdef0123456789abcdef";
 
-class MemoryAppender : public plog::IAppender {
- public:
-  void write(const plog::Record& r) override {
-    std::lock_guard<std::mutex> g(lock_);
-    lines_.push_back(r.message());
-  }
-  std::vector<std::string> Take() {
-    std::lock_guard<std::mutex> g(lock_);
-    return std::exchange(lines_, {});
-  }
-
- private:
-  std::mutex lock_;
-  std::vector<std::string> lines_;
-};
+using plog::MemoryAppender;
 
 template <typename Predicate>
 bool WaitFor(Predicate done, std::chrono::milliseconds limit = 10s) {

@@ -77,7 +77,7 @@ run_ctest win32 --preset win32
 
 if [ -x scripts/run-fuzzers.sh ]; then
   step "fuzz targets (bounded time)"
-  if bash scripts/run-fuzzers.sh >"$logs/fuzz.log" 2>&1; then
+  if bash scripts/run-fuzzers.sh 20 >"$logs/fuzz.log" 2>&1; then
     total_pass=$((total_pass + 1)); grep -E '^fuzz' "$logs/fuzz.log" || true
   else
     total_fail=$((total_fail + 1)); failed_suites+=("fuzzers"); tail -n 30 "$logs/fuzz.log"

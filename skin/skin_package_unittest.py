@@ -429,7 +429,10 @@ class PackageEntriesTest(unittest.TestCase):
                 else:
                     w, h, colour = png_info(data)
                     self.assertEqual((w, h), size)
-                    self.assertEqual(colour, 6, 'PNG without an alpha channel')
+                    # Truecolour, with or without alpha, or a palette: the
+                    # recompressed images take the smallest form that keeps
+                    # every pixel (tools/images_unittest.py compares them).
+                    self.assertIn(colour, (2, 3, 6), 'not a truecolour or palette PNG')
 
     def test_check_gif_has_31_frames_of_30_ms(self):
         _, _, delays = gif_info(self.zip.read('img/inst/check.gif'))

@@ -39,17 +39,24 @@ awk -v t=$((t1 - t0)) -v hz="$hz" -v ns=$((s1 - s0)) \
 # median of five starts each.
 visible_ms() {  # NAME COMMAND...: milliseconds until a visible window NAME
   local name=$1; shift
-  local s0 pid ms
+  local s0 pid ms=-1
   s0=$(date +%s%N)
   "$@" </dev/null >/dev/null 2>&1 &
   pid=$!
-  if xdotool search --sync --onlyvisible --name "$name" >/dev/null 2>&1; then
-    ms=$(( ($(date +%s%N) - s0) / 1000000 ))
-  else
-    ms=-1
-  fi
-  # The preview ends by itself (--hold); notepad is closed through its window.
-  for w in $(xdotool search --onlyvisible --name "$name" 2>/dev/null); do xdotool windowclose "$w" 2>/dev/null; done
+  # Polled every 10 ms for up to 20 s: a window that never shows must not
+  # hold the benchmark (xdotool's --sync would wait for good).
+  for _ in $(seq 2000); do
+    if xdotool search --onlyvisible --name "$name" >/dev/null 2>&1; then
+      ms=$(( ($(date +%s%N) - s0) / 1000000 ))
+      break
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.01
+  done
+  # Measured: the program is ended with its process (a closed X window does
+  # not end a Wine program, nor does a TERM always).
+  pkill -KILL -P "$pid" 2>/dev/null
+  kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   echo "$ms"
 }
@@ -57,8 +64,8 @@ visible_ms() {  # NAME COMMAND...: milliseconds until a visible window NAME
 median() { tr ' ' '\n' | awk '$1 >= 0' | sort -n | awk '{ a[NR] = $1 } END { print (NR ? a[int((NR + 1) / 2)] : -1) }'; }
 ours="" theirs=""
 for _ in 1 2 3 4 5; do
-  ours="$ours $(visible_ms '^QIRA skin preview$' timeout 20 wine "$preview" "$wnd" --hold 1500)"
-  theirs="$theirs $(visible_ms 'Notepad$' timeout 20 wine notepad)"
+  ours="$ours $(visible_ms '^QIRA skin preview$' timeout -s KILL 30 wine "$preview" "$wnd" --hold 1500)"
+  theirs="$theirs $(visible_ms 'Notepad$' timeout -s KILL 30 wine notepad)"
 done
 o=$(echo $ours | median) n=$(echo $theirs | median)
 echo "start-up to the visible installer window: median $o ms (runs:$ours); Wine's notepad: median $n ms (runs:$theirs)"
