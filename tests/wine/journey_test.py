@@ -18,6 +18,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import qira_wine as q  # noqa: E402
@@ -94,6 +95,11 @@ class Catalogue:
             with open(path, "w", encoding="utf-8") as f:
                 json.dump(self.config, f, ensure_ascii=False)
         self.server = q.devserver(self.dir)
+
+    def reports(self):
+        """The usage reports the server has received, decoded, in arrival order."""
+        with urllib.request.urlopen(f"http://127.0.0.1:{q.PORT}/devserver/reports", timeout=10) as r:
+            return json.loads(r.read())
 
     def requests(self):
         with open(os.path.join(q.SHOTS, "devserver.log")) as f:
@@ -224,6 +230,14 @@ def scenario_journey():
         check("journey: the product runs in the install folder",
               [w.rstrip("\\").lower() for w in started.get("working_folder", [])] == [(folder or "").lower()], started)
         check("journey: the temporary folder is gone", folder and not os.path.exists(unix_path(folder + "_tmp")))
+        # The usage events the reporting service received, in order, each signed.
+        reports = q.wait_for(lambda: [r for r in catalogue.reports() if r["code"] == 900003] and
+                             catalogue.reports(), 10) or []
+        codes = [r["code"] for r in reports]
+        expected = [900001, 901001, 901002, 901001, 901200, 901300, 901400, 901401, 900003]
+        check("journey: the service received the journey's events in order", codes == expected, codes)
+        check("journey: every event's signature verifies",
+              all(r["readable"] and r["signature_ok"] for r in reports), json.dumps(reports)[:400])
     finally:
         close_product()
         inst.cleanup()
