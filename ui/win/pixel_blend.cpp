@@ -1,5 +1,7 @@
 #include "ui/win/pixel_blend.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -42,18 +44,74 @@ std::vector<Tap> Taps(int32_t destStart, int32_t destLength, int32_t from, int32
   return taps;
 }
 
+
+// The rows work on four pixels at a time with SSE2 (every processor Windows
+// 10 runs on has it): each pixel's channels widened to 16 bits, where the
+// products of two bytes and the rounding of ScalePixel fit. Tails go through
+// the scalar functions, whose results the vector code reproduces exactly.
+
+// Each channel of four pixels times the matching 16-bit factor, over 255,
+// rounded as ScalePixel rounds.
+inline __m128i ScaleHalf(__m128i channels, __m128i factors) {
+  __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, factors), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+inline __m128i Scale4(__m128i pixels, __m128i factorsLow, __m128i factorsHigh) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low = ScaleHalf(_mm_unpacklo_epi8(pixels, zero), factorsLow);
+  const __m128i high = ScaleHalf(_mm_unpackhi_epi8(pixels, zero), factorsHigh);
+  return _mm_packus_epi16(low, high);
+}
+
+// Source over destination for four premultiplied pixels, as BlendPixel.
+inline __m128i Blend4(__m128i dest, __m128i source) {
+  const __m128i alpha = _mm_srli_epi32(source, 24);
+  const __m128i inverse = _mm_sub_epi32(_mm_set1_epi32(255), alpha);
+  const __m128i pair = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 16));
+  const __m128i blended =
+      _mm_add_epi32(source, Scale4(dest, _mm_unpacklo_epi32(pair, pair), _mm_unpackhi_epi32(pair, pair)));
+  const __m128i clear = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
+  return _mm_or_si128(_mm_and_si128(clear, dest), _mm_andnot_si128(clear, blended));
+}
+
+// `count` source pixels at opacity `alpha` over `dest`.
+void BlendRow(uint32_t* dest, const uint32_t* source, int32_t count, uint8_t alpha) {
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i factors = _mm_set1_epi16(alpha);
+  int32_t x = 0;
+  for (; x + 4 <= count; x += 4) {
+    __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+    __m128i* to = reinterpret_cast<__m128i*>(dest + x);
+    if (alpha == 255) {
+      // Opaque pictures, the common case, are a copy.
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(from, opaque), opaque)) == 0xFFFF) {
+        _mm_storeu_si128(to, from);
+        continue;
+      }
+    } else {
+      from = Scale4(from, factors, factors);
+    }
+    _mm_storeu_si128(to, Blend4(_mm_loadu_si128(to), from));
+  }
+  for (; x < count; ++x) {
+    dest[x] = BlendPixel(dest[x], alpha == 255 ? source[x] : ScalePixel(source[x], alpha));
+  }
+}
+
+// One premultiplied colour over `count` pixels.
+void BlendColorRow(uint32_t* dest, uint32_t color, int32_t count) {
+  const __m128i from = _mm_set1_epi32(static_cast<int>(color));
+  int32_t x = 0;
+  for (; x + 4 <= count; x += 4) {
+    __m128i* to = reinterpret_cast<__m128i*>(dest + x);
+    _mm_storeu_si128(to, Blend4(_mm_loadu_si128(to), from));
+  }
+  for (; x < count; ++x) dest[x] = BlendPixel(dest[x], color);
+}
+
 }  // namespace
 
-
-uint32_t ScalePixel(uint32_t pixel, uint32_t alpha) {
-  // Two channels at a time; (x + 128 + ((x + 128) >> 8)) >> 8 is x / 255
-  // rounded for every product of two bytes.
-  uint32_t rb = (pixel & 0x00FF00FFu) * alpha + 0x00800080u;
-  uint32_t ag = ((pixel >> 8) & 0x00FF00FFu) * alpha + 0x00800080u;
-  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-  ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-  return rb | ag;
-}
 
 uint32_t Premultiply(Color color) {
   const uint32_t alpha = color >> 24;
@@ -61,21 +119,14 @@ uint32_t Premultiply(Color color) {
   return (ScalePixel(color | 0xFF000000u, alpha) & 0x00FFFFFFu) | (alpha << 24);
 }
 
-uint32_t BlendPixel(uint32_t dest, uint32_t source) {
-  const uint32_t alpha = source >> 24;
-  if (alpha == 255) return source;
-  if (alpha == 0) return dest;
-  return source + ScalePixel(dest, 255 - alpha);
-}
-
 void BlendFill(uint32_t* pixels, int32_t stride, const Rect& rect, Color color) {
   const uint32_t source = Premultiply(color);
   for (int32_t y = rect.top; y < rect.bottom; ++y) {
     uint32_t* row = pixels + static_cast<size_t>(y) * stride;
     if ((source >> 24) == 255) {
-      for (int32_t x = rect.left; x < rect.right; ++x) row[x] = source;
+      std::fill(row + rect.left, row + rect.right, source);
     } else {
-      for (int32_t x = rect.left; x < rect.right; ++x) row[x] = BlendPixel(row[x], source);
+      BlendColorRow(row + rect.left, source, rect.Width());
     }
   }
 }
@@ -86,11 +137,7 @@ void BlendCopy(uint32_t* pixels, int32_t stride, const Rect& rect, const uint32_
     uint32_t* row = pixels + static_cast<size_t>(y) * stride;
     const uint32_t* from =
         source + static_cast<size_t>(sourceTop + (y - rect.top)) * sourceStride + sourceLeft - rect.left;
-    if (alpha == 255) {
-      for (int32_t x = rect.left; x < rect.right; ++x) row[x] = BlendPixel(row[x], from[x]);
-    } else {
-      for (int32_t x = rect.left; x < rect.right; ++x) row[x] = BlendPixel(row[x], ScalePixel(from[x], alpha));
-    }
+    BlendRow(row + rect.left, from + rect.left, rect.Width(), alpha);
   }
 }
 

@@ -12,11 +12,27 @@
 namespace SkinUI {
 
 // Each channel of the premultiplied pixel times alpha / 255, rounded.
-uint32_t ScalePixel(uint32_t pixel, uint32_t alpha);
+inline uint32_t ScalePixel(uint32_t pixel, uint32_t alpha) {
+  // Two channels at a time; (x + 128 + ((x + 128) >> 8)) >> 8 is x / 255
+  // rounded for every product of two bytes.
+  uint32_t rb = (pixel & 0x00FF00FFu) * alpha + 0x00800080u;
+  uint32_t ag = ((pixel >> 8) & 0x00FF00FFu) * alpha + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+  return rb | ag;
+}
+
 // The premultiplied form of a 0xAARRGGBB colour.
 uint32_t Premultiply(Color color);
-// `source` over `dest`, both premultiplied.
-uint32_t BlendPixel(uint32_t dest, uint32_t source);
+
+// `source` over `dest`, both premultiplied. The rows below give exactly the
+// results of this function, four pixels at a time.
+inline uint32_t BlendPixel(uint32_t dest, uint32_t source) {
+  const uint32_t alpha = source >> 24;
+  if (alpha == 255) return source;
+  if (alpha == 0) return dest;
+  return source + ScalePixel(dest, 255 - alpha);
+}
 
 // `color` (not premultiplied) over every pixel of `rect`, which lies inside
 // the surface; `stride` in pixels.

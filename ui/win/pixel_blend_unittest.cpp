@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -32,6 +33,54 @@ TEST(PixelBlendTest, SourceOverOfPremultipliedPixels) {
   EXPECT_EQ(BlendPixel(0xFF102030, 0x00FFFFFF), 0xFF102030u) << "a fully transparent pixel adds nothing";
   // Never past 255 for valid premultiplied input.
   EXPECT_EQ(BlendPixel(0xFFFFFFFF, 0x80808080), 0xFFFFFFFFu);
+}
+
+// The rows blend four pixels at a time: every width (tails included), every
+// opacity and sources mixing opaque, clear, partly clear and malformed pixels
+// (colour above alpha) give exactly what BlendPixel gives pixel by pixel.
+TEST(PixelBlendTest, RowsMatchThePixelFunctionExactly) {
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  auto pixel = [&]() -> uint32_t {
+    const uint32_t r = next();
+    switch (r % 5) {
+      case 0: return 0xFF000000u | (r >> 8);                    // opaque
+      case 1: return 0;                                         // clear
+      case 2: return next() & 0x00FFFFFFu;                      // clear with colour
+      case 3: return next();                                    // anything, malformed too
+      default: return Premultiply(next());                      // partly clear
+    }
+  };
+  for (const uint8_t alpha : {uint8_t{255}, uint8_t{254}, uint8_t{128}, uint8_t{25}, uint8_t{1}}) {
+    for (int32_t width = 1; width <= 19; ++width) {
+      const int32_t height = 3;
+      std::vector<uint32_t> source(static_cast<size_t>(width * height));
+      for (uint32_t& p : source) p = pixel();
+      // Runs of opaque pixels take the copying path.
+      if (width > 8) std::fill(source.begin(), source.begin() + 8, 0xFF336699u);
+      std::vector<uint32_t> surface(static_cast<size_t>((width + 2) * height));
+      for (uint32_t& p : surface) p = pixel();
+      std::vector<uint32_t> expected = surface;
+      for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+          uint32_t& to = expected[static_cast<size_t>(y * (width + 2) + x + 1)];
+          const uint32_t from = source[static_cast<size_t>(y * width + x)];
+          to = BlendPixel(to, alpha == 255 ? from : ScalePixel(from, alpha));
+        }
+      }
+      BlendCopy(surface.data(), width + 2, {1, 0, width + 1, height}, source.data(), width, 0, 0, alpha);
+      ASSERT_EQ(surface, expected) << "width " << width << ", alpha " << int{alpha};
+    }
+  }
+  // Fills with a partly clear colour take the same rows.
+  for (int32_t width = 1; width <= 9; ++width) {
+    std::vector<uint32_t> surface(static_cast<size_t>(width));
+    for (uint32_t& p : surface) p = pixel();
+    std::vector<uint32_t> expected = surface;
+    for (uint32_t& p : expected) p = BlendPixel(p, Premultiply(0x66204080));
+    BlendFill(surface.data(), width, {0, 0, width, 1}, 0x66204080);
+    EXPECT_EQ(surface, expected) << width;
+  }
 }
 
 TEST(PixelBlendTest, ScaledPartsSampleOnlyTheirOwnPixels) {
