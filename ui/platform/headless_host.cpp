@@ -21,11 +21,6 @@ uint64_t SteadyMs() {
   return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-Rect Union(const Rect& a, const Rect& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
 
 // The calls of `records` that draw inside `area`, their clip narrowed to it.
 std::vector<DrawRecord> RecordsIn(const std::vector<DrawRecord>& records, const Rect& area) {

@@ -77,11 +77,6 @@ bool IsKeyMessage(UINT message) {
 
 bool IsLayered(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
 
-Rect Union(const Rect& a, const Rect& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
 
 WinWindowData* DataOf(HWND hwnd) { return reinterpret_cast<WinWindowData*>(GetWindowLongPtrW(hwnd, 0)); }
 
