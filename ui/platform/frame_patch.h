@@ -30,9 +30,13 @@ class FramePatch {
     Rect patch;
   };
 
-  // The pushes for a frame whose changed pixels lie inside `changed`, in a
-  // window whose client area is `client`.
-  Pushes Route(const Rect& changed, Size client);
+  // The pushes for a frame of a window whose client area is `client`: the
+  // frame's changed pixels inside Box() lie in `changedInPatch` (empty when
+  // none did or there is no patch), every other changed pixel in `changed`
+  // (which may reach into Box()). A frame whose changes are not known pixel
+  // by pixel passes its whole dirty part as `changed` and the part of it
+  // inside Box() as `changedInPatch`.
+  Pushes Route(const Rect& changed, const Rect& changedInPatch, Size client);
   // The patch is taken off screen (the window moves, changes size or hides,
   // or a push failed): returns the part the window must still be pushed to
   // show the latest pixels, empty when it already does.

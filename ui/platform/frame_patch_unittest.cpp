@@ -56,11 +56,19 @@ struct Screen {
   }
 };
 
-FramePatch::Pushes Frame(Screen& screen, FramePatch& route, const Rect& changed) {
-  screen.Draw(changed);
-  const FramePatch::Pushes pushes = route.Route(changed, kClient);
+// A frame changing `inPatch` inside the patch's box and `elsewhere` outside it.
+FramePatch::Pushes Split(Screen& screen, FramePatch& route, const Rect& elsewhere, const Rect& inPatch) {
+  screen.Draw(elsewhere);
+  screen.Draw(inPatch);
+  const FramePatch::Pushes pushes = route.Route(elsewhere, inPatch, kClient);
   screen.Apply(pushes);
   return pushes;
+}
+
+// A frame changing `changed`, told as the host tells a frame it cannot split:
+// all of it as changed, its part in the patch's box as well.
+FramePatch::Pushes Frame(Screen& screen, FramePatch& route, const Rect& changed) {
+  return Split(screen, route, changed, changed.Intersect(route.Box()));
 }
 
 TEST(FramePatchTest, AnAnimatedBarGoesToThePatchAndLargeChangesToTheWindow) {
@@ -77,8 +85,13 @@ TEST(FramePatchTest, AnAnimatedBarGoesToThePatchAndLargeChangesToTheWindow) {
   EXPECT_EQ(p.window, Rect{});
   EXPECT_EQ(p.patch, kBar);
 
-  // A cross-fade step with the bar: the window takes both, with what only the
-  // patch had shown, and the patch the same pixels again.
+  // A cross-fade step with the bar: the window takes the picture, the patch
+  // the bar.
+  p = Split(screen, route, kPicture, kBar);
+  EXPECT_EQ(p.window, kPicture);
+  EXPECT_EQ(p.patch, kBar);
+  EXPECT_EQ(screen.Wrong(), 0);
+  // Told as one change: the window takes both, the patch its part again.
   p = Frame(screen, route, Union(kPicture, kBar));
   EXPECT_EQ(p.window, Union(kPicture, kBar));
   EXPECT_EQ(p.patch, kBar);
@@ -90,9 +103,9 @@ TEST(FramePatchTest, AnAnimatedBarGoesToThePatchAndLargeChangesToTheWindow) {
 
   // The whole window changes: never to the patch.
   FramePatch fresh;
-  EXPECT_EQ(fresh.Route({0, 0, 160, 100}, kClient).window, (Rect{0, 0, 160, 100}));
+  EXPECT_EQ(fresh.Route({0, 0, 160, 100}, {}, kClient).window, (Rect{0, 0, 160, 100}));
   EXPECT_EQ(fresh.Box(), Rect{});
-  EXPECT_EQ(fresh.Route({}, kClient).window, Rect{});
+  EXPECT_EQ(fresh.Route({}, {}, kClient).window, Rect{});
 }
 
 TEST(FramePatchTest, ThePatchStaysSmallAndMovesOnlyOnceItsAnimationHasStopped) {
@@ -102,7 +115,7 @@ TEST(FramePatchTest, ThePatchStaysSmallAndMovesOnlyOnceItsAnimationHasStopped) {
   // A button hovered while the bar runs: together too large, so the window.
   const Rect button{10, 10, 40, 30};
   FramePatch::Pushes p = Frame(screen, route, button);
-  EXPECT_EQ(p.window, Union(button, kBar));  // with the bar's pixels only the patch showed
+  EXPECT_EQ(p.window, button);
   EXPECT_EQ(route.Box(), kBar);
   Frame(screen, route, kBar);
   EXPECT_EQ(screen.Wrong(), 0);
@@ -112,11 +125,12 @@ TEST(FramePatchTest, ThePatchStaysSmallAndMovesOnlyOnceItsAnimationHasStopped) {
   const Rect progress{20, 40, 120, 48};
   for (int i = 0; i < FramePatch::kIdleFramesBeforeMove; ++i) {
     p = Frame(screen, route, progress);
-    // The first also brings the window up to date where the bar was.
-    EXPECT_EQ(p.window, i == 0 ? Union(progress, kBar) : progress) << i;
+    EXPECT_EQ(p.window, progress) << i;
     EXPECT_EQ(screen.Wrong(), 0) << i;
   }
+  // The window first catches up where the bar's patch was.
   p = Frame(screen, route, progress);
+  EXPECT_EQ(p.window, kBar);
   EXPECT_EQ(p.patch, progress);
   EXPECT_EQ(route.Box(), progress);
   EXPECT_EQ(screen.Wrong(), 0);
@@ -134,7 +148,22 @@ TEST(FramePatchTest, TheScreenAlwaysShowsTheLatestFrame) {
     const int32_t w = pick(3) == 0 ? pick(kClient.cx) : pick(40);
     const int32_t h = pick(3) == 0 ? pick(kClient.cy) : pick(12);
     const int32_t x = pick(kClient.cx - w), y = pick(kClient.cy - h);
-    Frame(screen, route, {x, y, x + w, y + h});
+    const Rect changed{x, y, x + w, y + h};
+    if (pick(1) == 0) {
+      Frame(screen, route, changed);
+    } else {
+      // Told apart, as the host does when it knows the frame's pixels: the
+      // part in the patch's box, and a box around the rest.
+      const Rect box = route.Box();
+      const Rect inPatch = changed.Intersect(box);
+      Rect elsewhere = changed;
+      if (!inPatch.IsEmpty() && inPatch.left == changed.left && inPatch.right == changed.right) {
+        if (inPatch.top == changed.top) elsewhere.top = inPatch.bottom;
+        if (inPatch.bottom == changed.bottom) elsewhere.bottom = inPatch.top;
+      }
+      if (elsewhere.IsEmpty()) elsewhere = {};
+      Split(screen, route, elsewhere, inPatch);
+    }
     ASSERT_EQ(screen.Wrong(), 0) << "frame " << i;
     ASSERT_LE(int64_t{route.Box().Width()} * route.Box().Height(),
               int64_t{kClient.cx} * kClient.cy / FramePatch::kMaxShareDivisor);

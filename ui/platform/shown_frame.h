@@ -23,6 +23,9 @@ class ShownFrame {
   // The screen's content is unknown (a failed push): the next Update reports
   // its whole dirty rectangle.
   void Forget() { known_ = false; }
+  // Whether Update compares frames of `size` with what is shown, rather than
+  // reporting the whole dirty rectangle.
+  bool Knows(Size size) const { return known_ && size == size_; }
 
  private:
   std::vector<uint32_t> shown_;

@@ -20,6 +20,8 @@
 
 #include "ui/platform/window_host.h"
 
+struct tagWINDOWPOS;
+
 namespace SkinUI {
 
 class GdiplusCanvas;
@@ -97,6 +99,11 @@ class WinHost final : public IWindowHost {
   const GdiplusCanvas* BackBuffer(WindowHandle hwnd) const;
   // UpdateLayeredWindow calls that failed, over all windows.
   int FailedPresents() const { return failedPresents_; }
+  // The popup showing a layered window's small changes (HWND), null while
+  // there is none on screen.
+  void* PatchWindowForTesting(WindowHandle hwnd) const;
+  // Off: a layered window takes every frame itself (benchmarks comparing the two).
+  void SetPatchingForTesting(bool on) { patching_ = on; }
 
  private:
   friend struct WinHostAccess;
@@ -108,8 +115,18 @@ class WinHost final : public IWindowHost {
   // input came since); the host then repaints the part held back when the
   // interval is over.
   bool HoldFrame(WinWindowData& data, const Rect& dirty);
-  // False when the system refused the frame.
-  bool Present(WindowHandle hwnd, void* paintDc, const GdiplusCanvas& back, const Rect& dirty);
+  // Puts the changed parts of the frame on screen (`dirtyInPatch`: those
+  // under a layered window's patch): small changes of a layered window
+  // through its patch (ui/platform/frame_patch.h), the rest through the
+  // window. False when the system refused the frame.
+  bool Present(WinWindowData& data, void* paintDc, const GdiplusCanvas& back, const Rect& dirty,
+               const Rect& dirtyInPatch = {});
+  // Hides the window's patch; returns what the window must be pushed to show
+  // the latest pixels where the patch was.
+  Rect TakeDownPatch(WinWindowData& data);
+  // A layered window about to move, change size or hide leaves no patch behind.
+  void WindowPosChanging(WinWindowData& data, const ::tagWINDOWPOS& pos);
+  bool RegisterPatchClass();
 
   void* instance_;
   std::unique_ptr<GdiplusRenderer> renderer_;
@@ -117,6 +134,8 @@ class WinHost final : public IWindowHost {
   std::vector<std::wstring> classes_;
   int failedPresents_ = 0;
   bool pacing_ = true;
+  bool patching_ = true;
+  bool patchClassRegistered_ = false;
 };
 
 // Puts the `dirty` part of `back` (the window's whole client size) on the

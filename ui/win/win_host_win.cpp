@@ -6,7 +6,9 @@
 #include "ui/win/gdiplus_canvas.h"
 #include "ui/win/gdiplus_include.h"
 #include "ui/win/gdiplus_renderer.h"
+#include "ui/platform/frame_patch.h"
 #include "ui/platform/shown_frame.h"
+#include "ui/win/patch_window.h"
 
 namespace SkinUI {
 
@@ -32,6 +34,9 @@ struct WinWindowData {
   bool inputSince = false;
   bool holding = false;
   Rect held;
+  // Where a layered window's small changes go, and the popup that shows them.
+  FramePatch route;
+  std::unique_ptr<PatchWindow> patch;
 };
 
 namespace {
@@ -43,6 +48,8 @@ constexpr DWORD kLayeredFrameIntervalMs = 100;
 // The host's own timer that sends a held-back frame; far above the control
 // timers' ids (1 to 254) and the windows' own.
 constexpr UINT_PTR kHeldFrameTimer = 0x51A7F00D;
+// The class of the patches laid over layered windows.
+constexpr wchar_t kPatchClass[] = L"SkinUIFramePatch";
 
 HWND H(WindowHandle hwnd) { return static_cast<HWND>(hwnd); }
 
@@ -92,6 +99,9 @@ void TrackLeave(WinWindowData& data) {
 
 struct WinHostAccess {
   static void Forget(WinWindowData* data) { data->host->Forget(data); }
+  static void WindowPosChanging(WinWindowData* data, const WINDOWPOS& pos) {
+    data->host->WindowPosChanging(*data, pos);
+  }
   static void SendHeldFrame(WinWindowData* data) {
     ::KillTimer(data->hwnd, kHeldFrameTimer);
     data->holding = false;
@@ -120,6 +130,7 @@ LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       message == WM_MOUSELEAVE) {
     data->inputSince = true;
   }
+  if (message == WM_WINDOWPOSCHANGING) WinHostAccess::WindowPosChanging(data, *reinterpret_cast<WINDOWPOS*>(lParam));
   if (message == WM_TIMER && wParam == kHeldFrameTimer) {
     WinHostAccess::SendHeldFrame(data);
     return 0;
@@ -442,12 +453,20 @@ void WinHost::Paint(WindowHandle hwnd, const std::function<void(ICanvas&, const 
         back.ResetClip();
         back.Flush();
         // A layered window is never asked to repaint for exposure, so only
-        // the pixels that changed need to reach the screen, if any did.
-        const Rect changed = IsLayered(H(hwnd)) ? data->shown.Update(back.Pixels(), size, dirty) : dirty;
-        if (changed.IsEmpty()) {
+        // the pixels that changed need to reach the screen, if any did;
+        // those under the window's patch are told apart from the others.
+        Rect changed = dirty, changedInPatch;
+        if (IsLayered(H(hwnd))) {
+          const Rect inPatch = dirty.Intersect(data->route.Box());
+          if (!inPatch.IsEmpty()) {
+            changedInPatch = data->shown.Knows(size) ? data->shown.Update(back.Pixels(), size, inPatch) : inPatch;
+          }
+          changed = data->shown.Update(back.Pixels(), size, dirty);
+        }
+        if (changed.IsEmpty() && changedInPatch.IsEmpty()) {
           ++data->skipped;
         } else {
-          if (!Present(hwnd, dc, back, changed)) data->shown.Forget();
+          if (!Present(*data, dc, back, changed, changedInPatch)) data->shown.Forget();
           ++data->paints;
           data->presentedAt = GetTickCount();
           data->presented = true;
@@ -489,20 +508,77 @@ bool PresentLayered(WindowHandle hwnd, const GdiplusCanvas& back, const Rect& di
   return UpdateLayeredWindowIndirect(H(hwnd), &info);
 }
 
-bool WinHost::Present(WindowHandle hwnd, void* paintDc, const GdiplusCanvas& back, const Rect& dirty) {
-  if (IsLayered(H(hwnd))) {
-    if (!PresentLayered(hwnd, back, dirty)) {
-      ++failedPresents_;
-      PLOG_ERROR << "UpdateLayeredWindow failed, error " << GetLastError();
-      return false;
+bool WinHost::Present(WinWindowData& data, void* paintDc, const GdiplusCanvas& back, const Rect& dirty,
+                      const Rect& dirtyInPatch) {
+  HWND hwnd = data.hwnd;
+  if (!IsLayered(hwnd)) {
+    if (paintDc) {
+      BitBlt(static_cast<HDC>(paintDc), dirty.left, dirty.top, dirty.Width(), dirty.Height(), back.Dc(), dirty.left,
+             dirty.top, SRCCOPY);
     }
     return true;
   }
-  if (paintDc) {
-    BitBlt(static_cast<HDC>(paintDc), dirty.left, dirty.top, dirty.Width(), dirty.Height(), back.Dc(), dirty.left,
-           dirty.top, SRCCOPY);
+  FramePatch::Pushes pushes;
+  if (patching_ && ::IsWindowVisible(hwnd) && !::IsIconic(hwnd) && RegisterPatchClass()) {
+    pushes = data.route.Route(dirty, dirtyInPatch, back.GetSize());
+  } else {
+    pushes.window = Union(Union(dirty, dirtyInPatch), TakeDownPatch(data));
   }
+  bool shown = pushes.window.IsEmpty() || PresentLayered(hwnd, back, pushes.window);
+  if (shown && !pushes.patch.IsEmpty()) {
+    if (!data.patch) data.patch = std::make_unique<PatchWindow>(hwnd, static_cast<HINSTANCE>(instance_), kPatchClass);
+    if (!data.patch->Show(back, pushes.patch)) {
+      // The window itself then shows what the patch could not.
+      PLOG_ERROR << "patch of a layered window failed, error " << GetLastError();
+      shown = PresentLayered(hwnd, back, Union(pushes.patch, TakeDownPatch(data)));
+    }
+  }
+  if (!shown) {
+    ++failedPresents_;
+    PLOG_ERROR << "UpdateLayeredWindow failed, error " << GetLastError();
+    TakeDownPatch(data);
+  }
+  return shown;
+}
+
+Rect WinHost::TakeDownPatch(WinWindowData& data) {
+  if (data.patch) data.patch->Hide();
+  return data.route.Retire();
+}
+
+void WinHost::WindowPosChanging(WinWindowData& data, const WINDOWPOS& pos) {
+  if (data.route.Box().IsEmpty()) return;
+  RECT now{};
+  ::GetWindowRect(data.hwnd, &now);
+  const bool moves = !(pos.flags & SWP_NOMOVE) && (pos.x != now.left || pos.y != now.top);
+  const bool resizes =
+      !(pos.flags & SWP_NOSIZE) && (pos.cx != now.right - now.left || pos.cy != now.bottom - now.top);
+  if (!moves && !resizes && !(pos.flags & SWP_HIDEWINDOW)) return;
+  // The patch would be left behind: the window below takes its pixels first.
+  const Rect stale = TakeDownPatch(data);
+  if (!stale.IsEmpty() && data.back && !PresentLayered(data.hwnd, *data.back, stale)) data.shown.Forget();
+}
+
+bool WinHost::RegisterPatchClass() {
+  if (patchClassRegistered_) return true;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = static_cast<HINSTANCE>(instance_);
+  wc.lpszClassName = kPatchClass;
+  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    PLOG_ERROR << "RegisterClassExW of the frame patch failed, error " << GetLastError();
+    patching_ = false;  // the window takes every frame itself
+    return false;
+  }
+  classes_.push_back(kPatchClass);
+  patchClassRegistered_ = true;
   return true;
+}
+
+void* WinHost::PatchWindowForTesting(WindowHandle hwnd) const {
+  const WinWindowData* data = Data(hwnd);
+  return data && data->patch && !data->route.Box().IsEmpty() ? data->patch->Handle() : nullptr;
 }
 
 int WinHost::PaintCount(WindowHandle hwnd) const {
