@@ -2,9 +2,10 @@
 // The patch of a layered window (ui/platform/frame_patch.h): a layered popup
 // owned by the window and laid over part of its client area, showing the
 // pixels of the window's back buffer there. It never takes the focus or the
-// mouse (clicks fall through to the window), has no taskbar button, sits
-// directly above its owner in the Z order (under the owner's dialogs) and is
-// destroyed by the system with its owner. Owner's thread only.
+// mouse (clicks fall through to the window), has no taskbar button, is shown
+// only while nothing else is above its owner (so it sits directly above the
+// owner; the owner's later dialogs go above it) and is destroyed by the
+// system with its owner. Owner's thread only.
 #include "ui/base/geometry.h"
 #include "ui/win/gdiplus_include.h"
 
@@ -22,6 +23,9 @@ class PatchWindow {
   PatchWindow(const PatchWindow&) = delete;
   PatchWindow& operator=(const PatchWindow&) = delete;
 
+  // Whether Show may put the patch on screen: it is there already, or no
+  // window is shown above the owner.
+  bool MayShow() const;
   // Puts `box` (owner client coordinates) of `back` on screen over the same
   // place of the owner, moving and resizing the popup to it. False when the
   // system refuses; the popup is then hidden.

@@ -32,13 +32,18 @@ bool PatchWindow::Show(const GdiplusCanvas& back, const Rect& box) {
     Hide();
     return false;
   }
-  if (!IsWindowVisible(hwnd_)) {
-    // Directly above the owner: under whatever the owner has above it (its
-    // message boxes), which a plain show would cover.
-    HWND above = GetWindow(owner_, GW_HWNDPREV);
-    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW;
-    SetWindowPos(hwnd_, above == hwnd_ ? nullptr : (above ? above : HWND_TOP), 0, 0, 0, 0,
-                 above == hwnd_ ? flags | SWP_NOZORDER : flags);
+  if (!IsWindowVisible(hwnd_)) ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+  return true;
+}
+
+bool PatchWindow::MayShow() const {
+  if (hwnd_ && IsWindow(hwnd_) && IsWindowVisible(hwnd_)) return true;
+  // A newly shown popup goes on top of every window. Windows could place it
+  // directly above the owner instead, but Wine's X11 driver does not restack
+  // below another window, so the patch would cover a message box (or another
+  // program's window) over the owner: no patch then.
+  for (HWND above = GetWindow(owner_, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+    if (above != hwnd_ && IsWindowVisible(above)) return false;
   }
   return true;
 }

@@ -518,15 +518,17 @@ bool WinHost::Present(WinWindowData& data, void* paintDc, const GdiplusCanvas& b
     }
     return true;
   }
+  if (patching_ && !data.patch && RegisterPatchClass()) {
+    data.patch = std::make_unique<PatchWindow>(hwnd, static_cast<HINSTANCE>(instance_), kPatchClass);
+  }
   FramePatch::Pushes pushes;
-  if (patching_ && ::IsWindowVisible(hwnd) && !::IsIconic(hwnd) && RegisterPatchClass()) {
+  if (patching_ && data.patch && ::IsWindowVisible(hwnd) && !::IsIconic(hwnd) && data.patch->MayShow()) {
     pushes = data.route.Route(dirty, dirtyInPatch, back.GetSize());
   } else {
     pushes.window = Union(Union(dirty, dirtyInPatch), TakeDownPatch(data));
   }
   bool shown = pushes.window.IsEmpty() || PresentLayered(hwnd, back, pushes.window);
   if (shown && !pushes.patch.IsEmpty()) {
-    if (!data.patch) data.patch = std::make_unique<PatchWindow>(hwnd, static_cast<HINSTANCE>(instance_), kPatchClass);
     if (!data.patch->Show(back, pushes.patch)) {
       // The window itself then shows what the patch could not.
       PLOG_ERROR << "patch of a layered window failed, error " << GetLastError();

@@ -502,5 +502,118 @@ TEST_F(WinHostTest, LayeredWindowPushesOnlyChangesAndPacesItsFrames) {
   host_.DestroyNativeWindow(hwnd);
 }
 
+// Small changes of a layered window (an animated bar) reach the screen
+// through a patch popup laid over them, which the user never notices: the
+// screen shows the latest pixels, clicks fall through to the window, the
+// owner's own dialogs stay above it, and it is gone before the window moves,
+// leaving the window showing the same pixels.
+TEST_F(WinHostTest, LayeredWindowShowsSmallChangesThroughAPatch) {
+  TestProc proc(host_);
+  const Rect bar{20, 150, 220, 158};
+  Color barColor = 0xFF00FF00;
+  proc.handler = [&](WindowHandle h, MsgId msg, WParam, LParam, LResult& result) {
+    if (msg != kMsgPaint) return false;
+    host_.Paint(h, [&](ICanvas& canvas, const Rect&) {
+      canvas.FillRect({0, 0, 300, 200}, 0xFF0000FF);
+      canvas.FillRect(bar, barColor);
+    });
+    result = 0;
+    return true;
+  };
+  WindowHandle hwnd = Create(proc, {200, 200, 500, 400}, kWsExLayered);
+  ASSERT_TRUE(hwnd);
+  host_.ShowWindow(hwnd, kSwShowNormal);
+  ASSERT_TRUE(PumpUntil([&] { return host_.PaintCount(hwnd) >= 1; }));
+  EXPECT_FALSE(host_.PatchWindowForTesting(hwnd)) << "a whole frame goes to the window";
+
+  auto screenPixel = [](int x, int y) {
+    HDC screen = GetDC(nullptr);
+    const COLORREF c = GetPixel(screen, x, y);
+    ReleaseDC(nullptr, screen);
+    return c;
+  };
+  const Color colors[] = {0xFFFF0000, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
+  const COLORREF onScreen[] = {RGB(255, 0, 0), RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255)};
+  auto animate = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      barColor = colors[i % 4];
+      const int paints = host_.PaintCount(hwnd);
+      host_.Invalidate(hwnd, &bar);
+      ASSERT_TRUE(PumpUntil([&] { return host_.PaintCount(hwnd) > paints; }));
+      PumpUntil([&] { return screenPixel(400, 354) == onScreen[i % 4]; }, 3000);
+      ASSERT_EQ(screenPixel(400, 354), onScreen[i % 4]) << "frame " << i;
+    }
+  };
+
+  // An owned dialog over the bar's left end: a patch shown now would cover
+  // it, so the window takes the frames.
+  TestProc dialogProc(host_);
+  dialogProc.handler = [&](WindowHandle h, MsgId msg, WParam, LParam, LResult& result) {
+    if (msg != kMsgPaint) return false;
+    host_.Paint(h, [&](ICanvas& canvas, const Rect&) { canvas.FillRect({0, 0, 60, 60}, 0xFFFFFFFF); });
+    result = 0;
+    return true;
+  };
+  auto openDialog = [&] {
+    WindowHandle dialog = Create(dialogProc, {200, 330, 260, 390}, kWsExLayered, hwnd);
+    EXPECT_TRUE(dialog);
+    host_.ShowWindow(dialog, kSwShowNormal);
+    EXPECT_TRUE(PumpUntil([&] { return host_.PaintCount(dialog) >= 1; }));
+    return dialog;
+  };
+  WindowHandle dialog = openDialog();
+  animate(2);
+  EXPECT_FALSE(host_.PatchWindowForTesting(hwnd));
+  EXPECT_EQ(screenPixel(230, 354), RGB(255, 255, 255));
+  host_.DestroyNativeWindow(dialog);
+
+  // Nothing above the window: the bar goes through the patch.
+  animate(4);
+  HWND patch = static_cast<HWND>(host_.PatchWindowForTesting(hwnd));
+  ASSERT_TRUE(patch);
+  EXPECT_TRUE(IsWindowVisible(patch));
+  RECT where{};
+  GetWindowRect(patch, &where);
+  EXPECT_EQ((Rect{where.left, where.top, where.right, where.bottom}), (Rect{220, 350, 420, 358}));
+  EXPECT_EQ(GetWindow(patch, GW_HWNDNEXT), static_cast<HWND>(hwnd)) << "directly above its window";
+  EXPECT_EQ(screenPixel(230, 354), RGB(255, 0, 255));
+  EXPECT_EQ(screenPixel(300, 250), RGB(0, 0, 255));
+
+  // A dialog opened over the patch stays above it while the bar goes on.
+  dialog = openDialog();
+  animate(3);
+  EXPECT_TRUE(host_.PatchWindowForTesting(hwnd));
+  EXPECT_EQ(screenPixel(230, 354), RGB(255, 255, 255)) << "the owner's dialog stays above the patch";
+  host_.DestroyNativeWindow(dialog);
+
+  // A click on the bar reaches the window.
+  SetWindowPos(static_cast<HWND>(hwnd), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(static_cast<HWND>(hwnd));
+  bool arrived = false;
+  for (int attempt = 0; attempt < 10 && !arrived; ++attempt) {
+    SetCursorPos(400, 354);
+    PumpFor(50);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, input, sizeof(INPUT));
+    arrived = PumpUntil([&] { return proc.Count(kMsgLButtonUp) > 0; }, 500);
+  }
+  ASSERT_TRUE(arrived) << "the click did not reach the window";
+  EXPECT_EQ(PointFromParam(proc.Last(kMsgLButtonDown)->lParam), (Point{200, 154}));
+
+  // The window moves: the patch is taken down first, and the window shows
+  // the bar's latest pixels at its new place.
+  host_.SetWindowPos(hwnd, 250, 260, 0, 0, kSwpNoSize | kSwpNoZOrder | kSwpNoActivate);
+  EXPECT_FALSE(IsWindowVisible(patch));
+  EXPECT_FALSE(host_.PatchWindowForTesting(hwnd));
+  PumpUntil([&] { return screenPixel(450, 414) == RGB(0, 255, 255); }, 3000);
+  EXPECT_EQ(screenPixel(450, 414), RGB(0, 255, 255));
+  EXPECT_EQ(screenPixel(400, 354), RGB(0, 0, 255)) << "nothing left behind at the old place";
+  EXPECT_EQ(host_.FailedPresents(), 0);
+  host_.DestroyNativeWindow(hwnd);
+}
+
 }  // namespace
 }  // namespace SkinUI
