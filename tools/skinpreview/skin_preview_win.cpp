@@ -2,7 +2,7 @@
 // GDI+ renderer, as the installer would, for screenshots, clicks and figures.
 //
 //   qira_skinpreview FILE [STEP...] [--size W,H] [--hold MS] [--boxes N]
-//                    [--bench RUNS] [--cpu MS]
+//                    [--bench RUNS] [--cpu MS] [--no-patch]
 //
 // FILE is a package path ("Xml\inst\wnd.xml", "xml\msgbox.xml"). Steps, in
 // order, before the window is shown:
@@ -25,6 +25,8 @@
 //                "result I BITS focus=0|1 enabled=0|1"; then "boxes done"
 //   --bench RUNS time full repaints and print the figures, then exit
 //   --cpu MS     run for MS milliseconds and print the process's CPU time
+//   --no-patch   every frame through the window itself, no patch over small
+//                changes (the reference of the benchmarks)
 // The exit code is 0, or 1 when a step named no control, a present failed, or
 // the window did not build.
 #include "ui/win/gdiplus_include.h"  // <windows.h> without the macros that clash with the framework
@@ -86,6 +88,7 @@ struct Options {
   int boxes = 0;
   int benchRuns = 0;
   int cpuMs = 0;
+  bool noPatch = false;
 };
 
 bool ParseOptions(int argc, wchar_t** argv, Options& o) {
@@ -106,6 +109,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options& o) {
       if (!number(o.benchRuns)) return false;
     } else if (arg == L"--cpu") {
       if (!number(o.cpuMs)) return false;
+    } else if (arg == L"--no-patch") {
+      o.noPatch = true;
     } else if (arg == L"--size") {
       if (i + 1 >= argc) return false;
       auto size = ParseSize(argv[++i]);
@@ -452,6 +457,7 @@ int Run(const Options& options) {
     Out("the skin package is missing or empty");
     return 2;
   }
+  scope.Host().SetPatchingForTesting(!options.noPatch);
   PreviewWnd wnd(options, scope.Host());
   if (!wnd.Create(nullptr, L"QIRA skin preview", kWsPopup | kWsSysMenu | kWsMinimizeBox, 0)) return 2;
   if (!wnd.GetManager().GetRoot()) {
@@ -504,7 +510,7 @@ int wmain(int argc, wchar_t** argv) {
   skinpreview::Options options;
   if (!skinpreview::ParseOptions(argc, argv, options)) {
     std::fprintf(stderr, "usage: qira_skinpreview FILE [STEP...] [--size W,H] [--hold MS] [--boxes N] "
-                         "[--bench RUNS] [--cpu MS]\n");
+                         "[--bench RUNS] [--cpu MS] [--no-patch]\n");
     return 2;
   }
   if (options.cpuMs > 0) options.holdMs = options.cpuMs;

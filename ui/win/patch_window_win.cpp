@@ -32,7 +32,9 @@ bool PatchWindow::Show(const GdiplusCanvas& back, const Rect& box) {
     Hide();
     return false;
   }
-  if (!IsWindowVisible(hwnd_)) ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+  if (!IsWindowVisible(hwnd_)) {
+    SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  }
   return true;
 }
 
