@@ -99,7 +99,9 @@ TEST_F(OptionsPageTest, ConfirmRequestsTheChosenVariantOnlyWhenItIsNotTheFirstLi
     int configGets = 0;
     for (const auto& r : server_->Requests()) configGets += r.path.rfind("/config/", 0) == 0;
     EXPECT_EQ(configGets, c.config.empty() ? 0 : 1) << c.config;
-    if (!c.config.empty()) EXPECT_EQ(ConfigRequests(c.config), 1) << c.config;
+    if (!c.config.empty()) {
+      EXPECT_EQ(ConfigRequests(c.config), 1) << c.config;
+    }
     // The space line shows the configuration in force.
     const size_t chosenIndex = wnd_->ModelOptions()[c.choose]->GetTag();
     EXPECT_EQ(wnd_->CheckStateForTesting().stAppConfig.space_req, 1000 + chosenIndex) << c.config;

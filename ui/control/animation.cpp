@@ -174,6 +174,9 @@ void CGifUI::StartTimer(bool replaceZeroDelay) {
   if (!m_pManager || m_gif.frames.empty()) return;
   int32_t delay = m_gif.frames[m_gif.current].delayMs;
   if (replaceZeroDelay && delay <= 0) delay = 100;
+  // The GIF moves one frame per paint: ticks faster than the window shows
+  // frames would only wake the thread to wait.
+  delay = std::max(delay, static_cast<int32_t>(m_pManager->GetFrameInterval()));
   KillTimer(kFrameTimer);
   SetTimer(kFrameTimer, static_cast<uint32_t>(std::max(delay, 1)));
 }

@@ -345,6 +345,14 @@ TEST_F(AnimationTest, GifTimerPeriodsAndResumingAfterHideAndShow) {
   ASSERT_EQ(canvases.size(), 1u);
   EXPECT_EQ(canvases[0].rect, ctl->GetPos());
   EXPECT_EQ(canvases[0].alpha, 255);
+
+  // A window that shows at most one frame every 100 ms: the GIF, which moves
+  // one frame per paint, ticks no faster.
+  host.SetFrameIntervalForTesting(100);
+  ctl->SetVisible(false);
+  ctl->SetVisible(true);
+  ASSERT_TRUE(host.NextTimerDue(due));
+  EXPECT_EQ(due - host.TickCount(), 100u);
 }
 
 TEST_F(AnimationTest, GifUnderAHiddenPageDoesNotRepaint) {

@@ -61,6 +61,8 @@ class SkinManager {
   void SetRenderer(IRenderer* renderer) { m_pRenderer = renderer; }
   IWindowHost* GetHost() const { return m_pHost; }
   WindowHandle GetPaintWindow() const { return m_hWnd; }
+  // The shortest time between two frames the window shows (0: none).
+  uint32_t GetFrameInterval() const { return m_pHost && m_hWnd ? m_pHost->FrameInterval(m_hWnd) : 0; }
   IRenderer* GetRenderer() const;
 
   // The tree. AttachDialog takes the root, initialises it in this window and

@@ -70,6 +70,9 @@ class HeadlessHost : public IWindowHost {
   uint32_t TickCount() const override;
   void Invalidate(WindowHandle hwnd, const Rect* rect) override;
   void Paint(WindowHandle hwnd, const std::function<void(ICanvas&, const Rect&)>& draw) override;
+  // 0 unless a test sets another (the Windows host paces layered windows).
+  uint32_t FrameInterval(WindowHandle) const override { return frameInterval_; }
+  void SetFrameIntervalForTesting(uint32_t ms) { frameInterval_ = ms; }
 
   // Set-up.
   void SetWorkArea(const Rect& rect) { workArea_ = rect; }
@@ -163,6 +166,7 @@ class HeadlessHost : public IWindowHost {
   void SetSizeState(WindowHandle hwnd, Window& w, WParam kind);
 
   Clock clock_;
+  uint32_t frameInterval_ = 0;
   RecordingRenderer renderer_;
   std::vector<std::wstring> classes_;
   std::map<WindowHandle, std::unique_ptr<Window>> windows_;  // guarded by lock_ for Post

@@ -116,6 +116,10 @@ class IWindowHost {
   // (per-pixel alpha when the window has kWsExLayered) and validates it.
   virtual void Invalidate(WindowHandle hwnd, const Rect* rect) = 0;
   virtual void Paint(WindowHandle hwnd, const std::function<void(ICanvas&, const Rect&)>& draw) = 0;
+  // The shortest time between two frames the window shows on screen, in
+  // milliseconds; 0 when every paint shows at once. Animations need not
+  // change faster.
+  virtual uint32_t FrameInterval(WindowHandle) const { return 0; }
 };
 
 }  // namespace SkinUI

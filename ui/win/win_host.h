@@ -83,6 +83,8 @@ class WinHost final : public IWindowHost {
   bool SetTimer(WindowHandle hwnd, uintptr_t id, uint32_t ms) override;
   bool KillTimer(WindowHandle hwnd, uintptr_t id) override;
   uint32_t TickCount() const override;
+  // 100 ms for a layered window (frame pacing), 0 otherwise.
+  uint32_t FrameInterval(WindowHandle hwnd) const override;
   void Invalidate(WindowHandle hwnd, const Rect* rect) override;
   void Paint(WindowHandle hwnd, const std::function<void(ICanvas&, const Rect&)>& draw) override;
 

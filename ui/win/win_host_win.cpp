@@ -34,6 +34,8 @@ struct WinWindowData {
   bool inputSince = false;
   bool holding = false;
   Rect held;
+  // The paint under way was started by the host itself, not by WM_PAINT.
+  bool directPaint = false;
   // Where a layered window's small changes go, and the popup that shows them.
   FramePatch route;
   std::unique_ptr<PatchWindow> patch;
@@ -108,7 +110,19 @@ struct WinHostAccess {
     data->presented = false;  // the held frame goes out now, whatever the clock says
     const Rect held = data->held;
     data->held = {};
-    data->host->Invalidate(data->hwnd, held.IsEmpty() ? nullptr : &held);
+    if (!IsLayered(data->hwnd)) {
+      data->host->Invalidate(data->hwnd, held.IsEmpty() ? nullptr : &held);
+      return;
+    }
+    // A layered window is painted here and now, without the system's
+    // invalidation, WM_PAINT and paint DC: under Wine those round trips to the
+    // server cost more than drawing the frame.
+    data->pending = held.IsEmpty() ? Rect{0, 0, 0x7FFFFFFF, 0x7FFFFFFF} : Union(data->pending, held);
+    data->directPaint = true;
+    HWND hwnd = data->hwnd;
+    data->proc->WindowProc(hwnd, WM_PAINT, 0, 0);
+    // The paint may have destroyed the window and its record.
+    if (WinWindowData* still = data->host->Data(hwnd)) still->directPaint = false;
   }
 };
 
@@ -393,6 +407,10 @@ bool WinHost::KillTimer(WindowHandle hwnd, uintptr_t id) { return hwnd && ::Kill
 
 uint32_t WinHost::TickCount() const { return GetTickCount(); }
 
+uint32_t WinHost::FrameInterval(WindowHandle hwnd) const {
+  return pacing_ && hwnd && IsLayered(H(hwnd)) ? kLayeredFrameIntervalMs : 0;
+}
+
 void WinHost::Invalidate(WindowHandle hwnd, const Rect* rect) {
   if (!hwnd) return;
   const Rect raw = GetClientRect(hwnd);
@@ -413,6 +431,9 @@ void WinHost::Invalidate(WindowHandle hwnd, const Rect* rect) {
     invalid = Union(invalid, data->held);
     data->held = {};
   }
+  // Held back here rather than in the paint: a paint that only waits would
+  // cost the system an invalidation and a WM_PAINT round for nothing.
+  if (data && IsLayered(H(hwnd)) && HoldFrame(*data, invalid)) return;
   if (data) data->pending = Union(data->pending, invalid);
   RECT r = ToRect(invalid);
   InvalidateRect(H(hwnd), &r, FALSE);
@@ -422,7 +443,8 @@ void WinHost::Paint(WindowHandle hwnd, const std::function<void(ICanvas&, const 
   WinWindowData* data = Data(hwnd);
   if (!data) return;
   PAINTSTRUCT ps{};
-  HDC dc = BeginPaint(H(hwnd), &ps);
+  const bool direct = data->directPaint;
+  HDC dc = direct ? nullptr : BeginPaint(H(hwnd), &ps);
   const Rect rawClient = GetClientRect(hwnd);
   const Rect client{0, 0, rawClient.Width(), rawClient.Height()};
   // A layered window's paint rectangle is not reliable (Wine reports 1x1 or
@@ -432,7 +454,7 @@ void WinHost::Paint(WindowHandle hwnd, const std::function<void(ICanvas&, const 
                                   : Union(FromRect(ps.rcPaint), data->pending).Intersect(client);
   data->pending = {};
   if (IsLayered(H(hwnd)) && HoldFrame(*data, dirty.IsEmpty() ? client : dirty)) {
-    EndPaint(H(hwnd), &ps);
+    if (!direct) EndPaint(H(hwnd), &ps);
     return;
   }
   if (!client.IsEmpty()) {
@@ -475,7 +497,7 @@ void WinHost::Paint(WindowHandle hwnd, const std::function<void(ICanvas&, const 
       }
     }
   }
-  if (::IsWindow(H(hwnd))) EndPaint(H(hwnd), &ps);
+  if (!direct && ::IsWindow(H(hwnd))) EndPaint(H(hwnd), &ps);
 }
 
 bool WinHost::HoldFrame(WinWindowData& data, const Rect& dirty) {
