@@ -24,6 +24,7 @@ struct tagWINDOWPOS;
 
 namespace SkinUI {
 
+class DirtyRects;
 class GdiplusCanvas;
 class GdiplusRenderer;
 struct WinWindowData;
@@ -113,10 +114,14 @@ class WinHost final : public IWindowHost {
   WinWindowData* Data(WindowHandle hwnd) const;
   void Forget(WinWindowData* data);
   // Whether the paint of `dirty` waits for the next frame of a layered
-  // window (its last frame went out less than a frame interval ago and no
-  // input came since); the host then repaints the part held back when the
-  // interval is over.
-  bool HoldFrame(WinWindowData& data, const Rect& dirty);
+  // window (its last frame went out less than a frame interval ago, or
+  // `evenWhenDue`, and no input came since); the host then paints the part
+  // held back itself when the interval is over.
+  bool HoldFrame(WinWindowData& data, const DirtyRects& dirty, bool evenWhenDue);
+  // What a layered window's paint of `parts` changed on screen: the bounding
+  // boxes of the changed pixels outside and under its patch.
+  void FindChanges(WinWindowData& data, const GdiplusCanvas& back, const DirtyRects& parts, Rect& changed,
+                   Rect& changedInPatch);
   // Puts the changed parts of the frame on screen (`dirtyInPatch`: those
   // under a layered window's patch): small changes of a layered window
   // through its patch (ui/platform/frame_patch.h), the rest through the

@@ -6,6 +6,7 @@
 #include "ui/win/gdiplus_canvas.h"
 #include "ui/win/gdiplus_include.h"
 #include "ui/win/gdiplus_renderer.h"
+#include "ui/platform/dirty_rects.h"
 #include "ui/platform/frame_patch.h"
 #include "ui/platform/shown_frame.h"
 #include "ui/win/patch_window.h"
@@ -23,7 +24,7 @@ struct WinWindowData {
   int skipped = 0;
   // What was invalidated through the host since the last paint; empty means
   // nothing known, so a paint then redraws everything.
-  Rect pending;
+  DirtyRects pending;
   std::unique_ptr<GdiplusCanvas> back;
   // What a layered window shows, so an unchanged repaint is not pushed.
   ShownFrame shown;
@@ -33,7 +34,7 @@ struct WinWindowData {
   bool presented = false;
   bool inputSince = false;
   bool holding = false;
-  Rect held;
+  DirtyRects held;
   // The paint under way was started by the host itself, not by WM_PAINT.
   bool directPaint = false;
   // Where a layered window's small changes go, and the popup that shows them.
@@ -87,6 +88,12 @@ bool IsKeyMessage(UINT message) {
 bool IsLayered(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
 
 
+DirtyRects Whole(const Rect& client) {
+  DirtyRects whole;
+  whole.Add(client);
+  return whole;
+}
+
 WinWindowData* DataOf(HWND hwnd) { return reinterpret_cast<WinWindowData*>(GetWindowLongPtrW(hwnd, 0)); }
 
 // Asks for WM_MOUSELEAVE once the pointer is over the window, so hot states
@@ -108,16 +115,21 @@ struct WinHostAccess {
     ::KillTimer(data->hwnd, kHeldFrameTimer);
     data->holding = false;
     data->presented = false;  // the held frame goes out now, whatever the clock says
-    const Rect held = data->held;
-    data->held = {};
+    const DirtyRects held = data->held;
+    data->held.Clear();
     if (!IsLayered(data->hwnd)) {
-      data->host->Invalidate(data->hwnd, held.IsEmpty() ? nullptr : &held);
+      const Rect bounds = held.Bounds();
+      data->host->Invalidate(data->hwnd, held.IsEmpty() ? nullptr : &bounds);
       return;
     }
     // A layered window is painted here and now, without the system's
     // invalidation, WM_PAINT and paint DC: under Wine those round trips to the
     // server cost more than drawing the frame.
-    data->pending = held.IsEmpty() ? Rect{0, 0, 0x7FFFFFFF, 0x7FFFFFFF} : Union(data->pending, held);
+    if (held.IsEmpty()) {
+      data->pending.Add(Rect{0, 0, 0x7FFFFFFF, 0x7FFFFFFF});
+    } else {
+      data->pending.Add(held);
+    }
     data->directPaint = true;
     HWND hwnd = data->hwnd;
     data->proc->WindowProc(hwnd, WM_PAINT, 0, 0);
@@ -418,24 +430,26 @@ void WinHost::Invalidate(WindowHandle hwnd, const Rect* rect) {
   const Rect part = rect ? rect->Intersect(client) : client;
   if (part.IsEmpty()) return;
   WinWindowData* data = Data(hwnd);
-  Rect invalid = part;
+  DirtyRects invalid;
+  invalid.Add(part);
   if (data && data->holding) {
     if (!data->inputSince) {
       // Painted with the held-back frame, when its interval is over.
-      data->held = Union(data->held, part);
+      data->held.Add(part);
       return;
     }
     // Input asks for an answer now: the held-back part goes with it.
     ::KillTimer(H(hwnd), kHeldFrameTimer);
     data->holding = false;
-    invalid = Union(invalid, data->held);
-    data->held = {};
+    invalid.Add(data->held);
+    data->held.Clear();
   }
-  // Held back here rather than in the paint: a paint that only waits would
-  // cost the system an invalidation and a WM_PAINT round for nothing.
-  if (data && IsLayered(H(hwnd)) && HoldFrame(*data, invalid)) return;
-  if (data) data->pending = Union(data->pending, invalid);
-  RECT r = ToRect(invalid);
+  // Held back here rather than in the paint, and held even when its frame is
+  // due: the host then paints it itself, without the system's invalidation
+  // and WM_PAINT round, which under Wine cost more than the frame.
+  if (data && IsLayered(H(hwnd)) && HoldFrame(*data, invalid, true)) return;
+  if (data) data->pending.Add(invalid);
+  RECT r = ToRect(invalid.Bounds());
   InvalidateRect(H(hwnd), &r, FALSE);
 }
 
@@ -449,11 +463,15 @@ void WinHost::Paint(WindowHandle hwnd, const std::function<void(ICanvas&, const 
   const Rect client{0, 0, rawClient.Width(), rawClient.Height()};
   // A layered window's paint rectangle is not reliable (Wine reports 1x1 or
   // nothing after UpdateLayeredWindow), and the system never needs one
-  // repainted for exposure: its dirty part is what the host was told.
-  Rect dirty = IsLayered(H(hwnd)) ? data->pending.Intersect(client)
-                                  : Union(FromRect(ps.rcPaint), data->pending).Intersect(client);
-  data->pending = {};
-  if (IsLayered(H(hwnd)) && HoldFrame(*data, dirty.IsEmpty() ? client : dirty)) {
+  // repainted for exposure: its dirty parts are what the host was told.
+  DirtyRects parts;
+  if (IsLayered(H(hwnd))) {
+    parts = data->pending.Clipped(client);
+  } else {
+    parts.Add(Union(FromRect(ps.rcPaint), data->pending.Bounds()).Intersect(client));
+  }
+  data->pending.Clear();
+  if (IsLayered(H(hwnd)) && HoldFrame(*data, parts.IsEmpty() ? Whole(client) : parts, false)) {
     if (!direct) EndPaint(H(hwnd), &ps);
     return;
   }
@@ -461,30 +479,27 @@ void WinHost::Paint(WindowHandle hwnd, const std::function<void(ICanvas&, const 
     const Size size{client.Width(), client.Height()};
     if (!data->back || data->back->GetSize() != size) {
       data->back = std::make_unique<GdiplusCanvas>(size);
-      dirty = client;
+      parts = Whole(client);
     }
-    if (dirty.IsEmpty()) dirty = client;
+    if (parts.IsEmpty()) parts = Whole(client);
     GdiplusCanvas& back = *data->back;
     if (back.Valid()) {
-      back.ResetClip();
-      back.Clear(dirty);
-      back.PushClip(dirty);
-      draw(back, dirty);
-      // The draw may have destroyed the window.
-      if (Data(hwnd) == data) {
+      // Each part on its own, so what lies between two far apart is not redrawn.
+      bool alive = true;
+      for (const Rect& part : parts.Rects()) {
+        back.ResetClip();
+        back.Clear(part);
+        back.PushClip(part);
+        draw(back, part);
+        // The draw may have destroyed the window.
+        alive = Data(hwnd) == data;
+        if (!alive) break;
+      }
+      if (alive) {
         back.ResetClip();
         back.Flush();
-        // A layered window is never asked to repaint for exposure, so only
-        // the pixels that changed need to reach the screen, if any did;
-        // those under the window's patch are told apart from the others.
-        Rect changed = dirty, changedInPatch;
-        if (IsLayered(H(hwnd))) {
-          const Rect inPatch = dirty.Intersect(data->route.Box());
-          if (!inPatch.IsEmpty()) {
-            changedInPatch = data->shown.Knows(size) ? data->shown.Update(back.Pixels(), size, inPatch) : inPatch;
-          }
-          changed = data->shown.Update(back.Pixels(), size, dirty);
-        }
+        Rect changed = parts.Bounds(), changedInPatch;
+        if (IsLayered(H(hwnd))) FindChanges(*data, back, parts, changed, changedInPatch);
         if (changed.IsEmpty() && changedInPatch.IsEmpty()) {
           ++data->skipped;
         } else {
@@ -500,14 +515,37 @@ void WinHost::Paint(WindowHandle hwnd, const std::function<void(ICanvas&, const 
   if (!direct && ::IsWindow(H(hwnd))) EndPaint(H(hwnd), &ps);
 }
 
-bool WinHost::HoldFrame(WinWindowData& data, const Rect& dirty) {
+void WinHost::FindChanges(WinWindowData& data, const GdiplusCanvas& back, const DirtyRects& parts, Rect& changed,
+                          Rect& changedInPatch) {
+  // A layered window is never asked to repaint for exposure, so only the
+  // pixels that changed need to reach the screen, if any did; those under
+  // the window's patch are told apart from the others.
+  const Size size = back.GetSize();
+  const Rect box = data.route.Box();
+  changed = changedInPatch = {};
+  if (!data.shown.Knows(size)) {
+    // Nothing to compare with: every part counts as changed.
+    for (const Rect& part : parts.Rects()) changedInPatch = Union(changedInPatch, part.Intersect(box));
+    changed = parts.Bounds();
+    data.shown.Update(back.Pixels(), size, {0, 0, size.cx, size.cy});
+    return;
+  }
+  for (const Rect& part : parts.Rects()) {
+    changedInPatch = Union(changedInPatch, data.shown.Update(back.Pixels(), size, part.Intersect(box)));
+  }
+  for (const Rect& part : parts.Rects()) changed = Union(changed, data.shown.Update(back.Pixels(), size, part));
+}
+
+bool WinHost::HoldFrame(WinWindowData& data, const DirtyRects& dirty, bool evenWhenDue) {
   if (data.holding) {
-    data.held = Union(data.held, dirty);
+    data.held.Add(dirty);
     return true;
   }
   const DWORD since = GetTickCount() - data.presentedAt;
-  if (!pacing_ || !data.presented || data.inputSince || since >= kLayeredFrameIntervalMs) return false;
-  if (!::SetTimer(data.hwnd, kHeldFrameTimer, kLayeredFrameIntervalMs - since, nullptr)) return false;
+  if (!pacing_ || !data.presented || data.inputSince) return false;
+  if (since >= kLayeredFrameIntervalMs && !evenWhenDue) return false;
+  const DWORD wait = since >= kLayeredFrameIntervalMs ? USER_TIMER_MINIMUM : kLayeredFrameIntervalMs - since;
+  if (!::SetTimer(data.hwnd, kHeldFrameTimer, wait, nullptr)) return false;
   data.holding = true;
   data.held = dirty;
   return true;
