@@ -18,21 +18,32 @@ wnd='Xml\inst\wnd.xml'
 wine "$preview" "$wnd" --bench 50 </dev/null 2>/dev/null | tr -d '\r' | grep -Ev '^(window|control|ready)'
 
 # The CPU of the Windows process as it sees it (GetProcessTimes) and as Linux
-# sees the Wine process (/proc), over the same run.
-out=$(mktemp)
-trap 'rm -f "$out"' EXIT
-wine "$preview" "$wnd" start:seq_introduce_check --cpu $((seconds * 1000)) </dev/null >"$out" 2>/dev/null &
-pid=$!
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0; }
-for _ in $(seq 200); do grep -q '^ready' "$out" && break; sleep 0.1; done
-t0=$(ticks) s0=$(date +%s%N)
-sleep $((seconds - 1))
-t1=$(ticks) s1=$(date +%s%N)
-wait "$pid"
-hz=$(getconf CLK_TCK)
-tr -d '\r' <"$out" | grep '^cpu' | sed 's/^/check page animations: /'
-awk -v t=$((t1 - t0)) -v hz="$hz" -v ns=$((s1 - s0)) \
-  'BEGIN { ms = t * 1000 / hz; wall = ns / 1e6; printf "  the Wine process from /proc: %.0f ms CPU over %.0f ms: %.1f%% of one core\n", ms, wall, 100 * ms / wall }'
+# sees the Wine process (/proc), over the same run; then the same page with
+# every frame pushed through the window itself (no patch over small changes),
+# the reference measured in the same run.
+cpu_run() {  # LABEL [EXTRA ARGS...]: prints the figures, sets cpu_percent
+  local label=$1; shift
+  local out pid t0 t1 s0 s1
+  out=$(mktemp)
+  wine "$preview" "$wnd" start:seq_introduce_check --cpu $((seconds * 1000)) "$@" </dev/null >"$out" 2>/dev/null &
+  pid=$!
+  ticks() { awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0; }
+  for _ in $(seq 200); do grep -q '^ready' "$out" && break; sleep 0.1; done
+  t0=$(ticks) s0=$(date +%s%N)
+  sleep $((seconds - 1))
+  t1=$(ticks) s1=$(date +%s%N)
+  wait "$pid"
+  tr -d '\r' <"$out" | grep '^cpu' | sed "s/^/$label: /"
+  cpu_percent=$(tr -d '\r' <"$out" | sed -n 's/^cpu .*wall: \([0-9.]*\)% .*/\1/p')
+  rm -f "$out"
+  awk -v t=$((t1 - t0)) -v hz="$(getconf CLK_TCK)" -v ns=$((s1 - s0)) \
+    'BEGIN { ms = t * 1000 / hz; wall = ns / 1e6; printf "  the Wine process from /proc: %.0f ms CPU over %.0f ms: %.1f%% of one core\n", ms, wall, 100 * ms / wall }'
+}
+cpu_run "check page animations"
+ours_cpu=$cpu_percent
+cpu_run "reference, every frame through the window (--no-patch)" --no-patch
+awk -v o="$ours_cpu" -v r="$cpu_percent" \
+  'BEGIN { if (r > 0) printf "  check page / reference: %.2f\n", o / r }'
 
 # Start-up to the visible window, against Wine's own notepad in the same run:
 # from the launch until the window is mapped and visible (xdotool), the
