@@ -47,7 +47,7 @@ awk -v o="$ours_cpu" -v r="$cpu_percent" \
 
 # Start-up to the visible window, against Wine's own notepad in the same run:
 # from the launch until the window is mapped and visible (xdotool), the
-# median of five starts each.
+# median of seven starts each.
 visible_ms() {  # NAME COMMAND...: milliseconds until a visible window NAME
   local name=$1; shift
   local s0 pid ms=-1
@@ -73,8 +73,14 @@ visible_ms() {  # NAME COMMAND...: milliseconds until a visible window NAME
 }
 # Median of the runs that showed a window (-1: none within 20 s).
 median() { tr ' ' '\n' | awk '$1 >= 0' | sort -n | awk '{ a[NR] = $1 } END { print (NR ? a[int((NR + 1) / 2)] : -1) }'; }
+# Both start against a running Wine server: a cold one (it leaves 3 s after its
+# last program) costs whichever program starts it about 0.3 s, more than the
+# programs differ. Each start also launches Wine's desktop process
+# (explorer.exe), for both alike.
+wineserver -p10 2>/dev/null || true
+wine cmd /c exit </dev/null >/dev/null 2>&1
 ours="" theirs=""
-for _ in 1 2 3 4 5; do
+for _ in 1 2 3 4 5 6 7; do
   ours="$ours $(visible_ms '^QIRA skin preview$' timeout -s KILL 30 wine "$preview" "$wnd" --hold 1500)"
   theirs="$theirs $(visible_ms 'Notepad$' timeout -s KILL 30 wine notepad)"
 done
