@@ -94,6 +94,33 @@ class WinHostTest : public ::testing::Test {
     PumpUntil([] { return false; }, ms);
   }
 
+  // Left clicks at screen point (x, y) until `proc` has a button-up. The X
+  // server maps a window some time after ShowWindow returns; on a busy machine
+  // a first click can reach the root window instead. False after ten tries.
+  bool ClickUntilArrived(TestProc& proc, int x, int y) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      Click(x, y);
+      if (PumpUntil([&] { return proc.Count(kMsgLButtonUp) > 0; }, 500)) return true;
+    }
+    return false;
+  }
+  void Click(int x, int y) {
+    SetCursorPos(x, y);
+    PumpFor(50);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, input, sizeof(INPUT));
+  }
+
+  static COLORREF ScreenPixel(int x, int y) {
+    HDC screen = GetDC(nullptr);
+    const COLORREF c = GetPixel(screen, x, y);
+    ReleaseDC(nullptr, screen);
+    return c;
+  }
+
   WinHost host_;
 };
 
@@ -342,24 +369,7 @@ TEST_F(WinHostTest, RealMouseInputReachesTheWindow) {
   SetWindowPos(static_cast<HWND>(hwnd), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   SetForegroundWindow(static_cast<HWND>(hwnd));
   PumpFor(100);
-  auto click = [&](int x, int y) {
-    SetCursorPos(x, y);
-    PumpFor(50);
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, input, sizeof(INPUT));
-  };
-  // The X server maps the window some time after ShowWindow returns; on a
-  // busy machine a first click can reach the root window instead, so the
-  // click is repeated until one arrives.
-  bool arrived = false;
-  for (int attempt = 0; attempt < 10 && !arrived; ++attempt) {
-    click(230, 170);
-    arrived = PumpUntil([&] { return proc.Count(kMsgLButtonUp) > 0; }, 500);
-  }
-  ASSERT_TRUE(arrived) << "no click arrived";
+  ASSERT_TRUE(ClickUntilArrived(proc, 230, 170)) << "no click arrived";
   EXPECT_EQ(PointFromParam(proc.Last(kMsgLButtonDown)->lParam), (Point{30, 20}));
   EXPECT_EQ(host_.GetCursorPos(hwnd), (Point{30, 20}));
   SetCursorPos(600, 600);
@@ -367,7 +377,7 @@ TEST_F(WinHostTest, RealMouseInputReachesTheWindow) {
 
   host_.EnableWindow(hwnd, false);
   const int downs = proc.Count(kMsgLButtonDown);
-  click(230, 170);
+  Click(230, 170);
   PumpFor(300);
   EXPECT_EQ(proc.Count(kMsgLButtonDown), downs) << "a disabled window takes no clicks";
   host_.EnableWindow(hwnd, true);
@@ -424,15 +434,9 @@ TEST_F(WinHostTest, LayeredWindowShowsItsPixelsWithPerPixelAlpha) {
   host_.ShowWindow(hwnd, kSwShowNormal);
   ASSERT_TRUE(PumpUntil([&] { return host_.PaintCount(hwnd) >= 1; }));
   EXPECT_EQ(dirties.back(), (Rect{0, 0, 200, 120}));
-  auto screenPixel = [](int x, int y) {
-    HDC screen = GetDC(nullptr);
-    const COLORREF c = GetPixel(screen, x, y);
-    ReleaseDC(nullptr, screen);
-    return c;
-  };
   // The X server shows the window's pixels a while after the update.
-  PumpUntil([&] { return screenPixel(340, 360) == RGB(0, 0, 255); }, 3000);
-  EXPECT_EQ(screenPixel(340, 360), RGB(0, 0, 255)) << "the opaque part is on screen";
+  PumpUntil([&] { return ScreenPixel(340, 360) == RGB(0, 0, 255); }, 3000);
+  EXPECT_EQ(ScreenPixel(340, 360), RGB(0, 0, 255)) << "the opaque part is on screen";
 
   // A part repainted later: the draw is told exactly that part (the system's
   // paint rectangle of a layered window cannot be trusted), and only it
@@ -443,9 +447,9 @@ TEST_F(WinHostTest, LayeredWindowShowsItsPixelsWithPerPixelAlpha) {
   const int paints = host_.PaintCount(hwnd);
   ASSERT_TRUE(PumpUntil([&] { return host_.PaintCount(hwnd) > paints; }));
   EXPECT_EQ(dirties.back(), part);
-  PumpUntil([&] { return screenPixel(310, 310) == RGB(255, 0, 0); }, 3000);
-  EXPECT_EQ(screenPixel(310, 310), RGB(255, 0, 0));
-  EXPECT_EQ(screenPixel(340, 400), RGB(0, 0, 255));
+  PumpUntil([&] { return ScreenPixel(310, 310) == RGB(255, 0, 0); }, 3000);
+  EXPECT_EQ(ScreenPixel(310, 310), RGB(255, 0, 0));
+  EXPECT_EQ(ScreenPixel(340, 400), RGB(0, 0, 255));
   EXPECT_EQ(host_.FailedPresents(), 0);
   host_.DestroyNativeWindow(hwnd);
 }
@@ -526,12 +530,6 @@ TEST_F(WinHostTest, LayeredWindowShowsSmallChangesThroughAPatch) {
   ASSERT_TRUE(PumpUntil([&] { return host_.PaintCount(hwnd) >= 1; }));
   EXPECT_FALSE(host_.PatchWindowForTesting(hwnd)) << "a whole frame goes to the window";
 
-  auto screenPixel = [](int x, int y) {
-    HDC screen = GetDC(nullptr);
-    const COLORREF c = GetPixel(screen, x, y);
-    ReleaseDC(nullptr, screen);
-    return c;
-  };
   const Color colors[] = {0xFFFF0000, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
   const COLORREF onScreen[] = {RGB(255, 0, 0), RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255)};
   auto animate = [&](int frames) {
@@ -540,8 +538,8 @@ TEST_F(WinHostTest, LayeredWindowShowsSmallChangesThroughAPatch) {
       const int paints = host_.PaintCount(hwnd);
       host_.Invalidate(hwnd, &bar);
       ASSERT_TRUE(PumpUntil([&] { return host_.PaintCount(hwnd) > paints; }));
-      PumpUntil([&] { return screenPixel(400, 354) == onScreen[i % 4]; }, 3000);
-      ASSERT_EQ(screenPixel(400, 354), onScreen[i % 4]) << "frame " << i;
+      PumpUntil([&] { return ScreenPixel(400, 354) == onScreen[i % 4]; }, 3000);
+      ASSERT_EQ(ScreenPixel(400, 354), onScreen[i % 4]) << "frame " << i;
     }
   };
 
@@ -564,7 +562,7 @@ TEST_F(WinHostTest, LayeredWindowShowsSmallChangesThroughAPatch) {
   WindowHandle dialog = openDialog();
   animate(2);
   EXPECT_FALSE(host_.PatchWindowForTesting(hwnd));
-  EXPECT_EQ(screenPixel(230, 354), RGB(255, 255, 255));
+  EXPECT_EQ(ScreenPixel(230, 354), RGB(255, 255, 255));
   host_.DestroyNativeWindow(dialog);
 
   // Nothing above the window: the bar goes through the patch.
@@ -576,31 +574,20 @@ TEST_F(WinHostTest, LayeredWindowShowsSmallChangesThroughAPatch) {
   GetWindowRect(patch, &where);
   EXPECT_EQ((Rect{where.left, where.top, where.right, where.bottom}), (Rect{220, 350, 420, 358}));
   EXPECT_EQ(GetWindow(patch, GW_HWNDNEXT), static_cast<HWND>(hwnd)) << "directly above its window";
-  EXPECT_EQ(screenPixel(230, 354), RGB(255, 0, 255));
-  EXPECT_EQ(screenPixel(300, 250), RGB(0, 0, 255));
+  EXPECT_EQ(ScreenPixel(230, 354), RGB(255, 0, 255));
+  EXPECT_EQ(ScreenPixel(300, 250), RGB(0, 0, 255));
 
   // A dialog opened over the patch stays above it while the bar goes on.
   dialog = openDialog();
   animate(3);
   EXPECT_TRUE(host_.PatchWindowForTesting(hwnd));
-  EXPECT_EQ(screenPixel(230, 354), RGB(255, 255, 255)) << "the owner's dialog stays above the patch";
+  EXPECT_EQ(ScreenPixel(230, 354), RGB(255, 255, 255)) << "the owner's dialog stays above the patch";
   host_.DestroyNativeWindow(dialog);
 
   // A click on the bar reaches the window.
   SetWindowPos(static_cast<HWND>(hwnd), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   SetForegroundWindow(static_cast<HWND>(hwnd));
-  bool arrived = false;
-  for (int attempt = 0; attempt < 10 && !arrived; ++attempt) {
-    SetCursorPos(400, 354);
-    PumpFor(50);
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, input, sizeof(INPUT));
-    arrived = PumpUntil([&] { return proc.Count(kMsgLButtonUp) > 0; }, 500);
-  }
-  ASSERT_TRUE(arrived) << "the click did not reach the window";
+  ASSERT_TRUE(ClickUntilArrived(proc, 400, 354)) << "the click did not reach the window";
   EXPECT_EQ(PointFromParam(proc.Last(kMsgLButtonDown)->lParam), (Point{200, 154}));
 
   // The window moves: the patch is taken down first, and the window shows
@@ -608,9 +595,9 @@ TEST_F(WinHostTest, LayeredWindowShowsSmallChangesThroughAPatch) {
   host_.SetWindowPos(hwnd, 250, 260, 0, 0, kSwpNoSize | kSwpNoZOrder | kSwpNoActivate);
   EXPECT_FALSE(IsWindowVisible(patch));
   EXPECT_FALSE(host_.PatchWindowForTesting(hwnd));
-  PumpUntil([&] { return screenPixel(450, 414) == RGB(0, 255, 255); }, 3000);
-  EXPECT_EQ(screenPixel(450, 414), RGB(0, 255, 255));
-  EXPECT_EQ(screenPixel(400, 354), RGB(0, 0, 255)) << "nothing left behind at the old place";
+  PumpUntil([&] { return ScreenPixel(450, 414) == RGB(0, 255, 255); }, 3000);
+  EXPECT_EQ(ScreenPixel(450, 414), RGB(0, 255, 255));
+  EXPECT_EQ(ScreenPixel(400, 354), RGB(0, 0, 255)) << "nothing left behind at the old place";
   EXPECT_EQ(host_.FailedPresents(), 0);
   host_.DestroyNativeWindow(hwnd);
 }
