@@ -11,6 +11,7 @@ die() { echo "run.sh: $*" >&2; exit 1; }
 
 bash scripts/setup.sh || die "set-up failed"
 bash scripts/build-curl-win32.sh || die "libcurl for mingw failed to build"
+bash scripts/build-giflib-win32.sh || die "giflib for mingw failed to build"
 bash scripts/wine-prefix.sh || die "Wine prefix failed"
 cmake --preset win32 >"$logs/configure-win32.log" 2>&1 || die "configure failed: $logs/configure-win32.log"
 cmake --build --preset win32 -j2 --target QIRASetup qira_sample_catalog >"$logs/build-win32.log" 2>&1 \

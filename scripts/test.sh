@@ -18,6 +18,7 @@ die() { echo "test.sh: $*" >&2; exit 1; }
 step "set-up"
 bash scripts/setup.sh || die "set-up failed"
 bash scripts/build-curl-win32.sh || die "libcurl for mingw failed to build"
+bash scripts/build-giflib-win32.sh || die "giflib for mingw failed to build"
 bash scripts/wine-prefix.sh || die "Wine prefix failed"
 
 total_pass=0 total_fail=0 failed_suites=()

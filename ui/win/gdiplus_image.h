@@ -45,7 +45,8 @@ std::shared_ptr<GdiplusImage> DecodeGdiplusImage(std::span<const uint8_t> bytes,
 
 // Every frame of an animated GIF as GDI+ composes it, with its delay in
 // milliseconds as stored (0 stays 0). A still image gives one frame with
-// delay 0; undecodable bytes give none.
+// delay 0; undecodable bytes give none. The renderer decodes GIFs with giflib
+// (ui/platform/gif_frames.h) and comes here for anything else.
 std::vector<AnimationFrame> DecodeGdiplusAnimation(std::span<const uint8_t> bytes, std::wstring_view name);
 
 }  // namespace SkinUI

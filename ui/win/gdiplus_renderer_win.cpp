@@ -1,6 +1,7 @@
 #include "ui/win/gdiplus_renderer.h"
 
 #include "common/log/log.h"
+#include "ui/platform/gif_frames.h"
 #include "ui/win/gdiplus_canvas.h"
 #include "ui/win/gdiplus_image.h"
 #include "ui/win/gdiplus_text.h"
@@ -17,7 +18,21 @@ std::shared_ptr<IImage> GdiplusRenderer::DecodeImage(std::span<const uint8_t> by
 
 std::vector<AnimationFrame> GdiplusRenderer::DecodeAnimation(std::span<const uint8_t> bytes,
                                                              std::wstring_view name) {
-  return DecodeGdiplusAnimation(bytes, name);
+  // GIFs through giflib: under Wine, GDI+ spends about 100 ms of the start-up
+  // on the check bar's 31 frames. Still images, and bytes giflib refuses, as
+  // GDI+ decodes them.
+  auto gif = DecodeGif(bytes);
+  if (!gif) return DecodeGdiplusAnimation(bytes, name);
+  std::vector<AnimationFrame> frames;
+  frames.reserve(gif->frames.size());
+  for (size_t i = 0; i < gif->frames.size(); ++i) {
+    GifFrame& frame = gif->frames[i];
+    auto image = GdiplusImage::FromPixels(std::move(frame.pixels), gif->width, gif->height,
+                                          std::wstring(name) + L"#" + std::to_wstring(i));
+    if (!image) return {};
+    frames.push_back({std::move(image), frame.delayMs});
+  }
+  return frames;
 }
 
 std::shared_ptr<IFont> GdiplusRenderer::CreateFont(const FontSpec& spec) {

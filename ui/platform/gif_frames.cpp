@@ -42,7 +42,7 @@ Area Clip(const GifImageDesc& d, int32_t width, int32_t height) {
 
 }  // namespace
 
-std::optional<GifFacts> ReadGifFacts(std::span<const uint8_t> bytes) {
+std::optional<GifImage> DecodeGif(std::span<const uint8_t> bytes) {
   Reader reader{bytes};
   int error = 0;
   std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, ReadBytes, &error));
@@ -51,11 +51,11 @@ std::optional<GifFacts> ReadGifFacts(std::span<const uint8_t> bytes) {
   if (width <= 0 || height <= 0 || int64_t{width} * height > kMaxGifPixels) return std::nullopt;
   if (DGifSlurp(gif.get()) != GIF_OK || gif->ImageCount < 1) return std::nullopt;
 
-  // Composited screen, 0 = fully transparent, otherwise opaque (GIF has no
-  // partial alpha); only opacity matters for the facts.
-  std::vector<uint8_t> screen(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-  std::vector<uint8_t> saved;
-  GifFacts facts{width, height, {}};
+  // The composited screen: premultiplied pixels, 0 where nothing is drawn
+  // (GIF has no partial alpha, so a pixel is opaque or fully clear).
+  std::vector<uint32_t> screen(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  std::vector<uint32_t> saved;
+  GifImage result{width, height, {}};
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& image = gif->SavedImages[i];
     const GifImageDesc& desc = image.ImageDesc;
@@ -67,22 +67,32 @@ std::optional<GifFacts> ReadGifFacts(std::span<const uint8_t> bytes) {
     const Area area = Clip(desc, width, height);
     for (int32_t y = area.top; y < area.bottom; ++y) {
       const GifByteType* row = image.RasterBits + static_cast<size_t>(y - desc.Top) * static_cast<size_t>(desc.Width);
+      uint32_t* out = screen.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
       for (int32_t x = area.left; x < area.right; ++x) {
         const int index = row[x - desc.Left];
         if (index == gcb.TransparentColor || index >= colours->ColorCount) continue;
-        screen[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = 1;
+        const GifColorType& c = colours->Colors[index];
+        out[x] = 0xFF000000u | (uint32_t{c.Red} << 16) | (uint32_t{c.Green} << 8) | c.Blue;
       }
     }
-    const bool hasAlpha = std::find(screen.begin(), screen.end(), 0) != screen.end();
-    facts.frames.push_back({gcb.DelayTime * 10, hasAlpha});
+    const bool hasAlpha = std::find(screen.begin(), screen.end(), 0u) != screen.end();
+    result.frames.push_back({screen, gcb.DelayTime * 10, hasAlpha});
     if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
       for (int32_t y = area.top; y < area.bottom; ++y) {
-        std::fill_n(screen.begin() + static_cast<ptrdiff_t>(y) * width + area.left, area.right - area.left, 0);
+        std::fill_n(screen.begin() + static_cast<ptrdiff_t>(y) * width + area.left, area.right - area.left, 0u);
       }
     } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
       screen = std::move(saved);
     }
   }
+  return result;
+}
+
+std::optional<GifFacts> ReadGifFacts(std::span<const uint8_t> bytes) {
+  auto image = DecodeGif(bytes);
+  if (!image) return std::nullopt;
+  GifFacts facts{image->width, image->height, {}};
+  for (const GifFrame& frame : image->frames) facts.frames.push_back({frame.delayMs, frame.hasAlpha});
   return facts;
 }
 

@@ -1,4 +1,4 @@
-// GIF frame facts decoded with giflib: count, delays as stored, and the
+// GIF frames decoded with giflib: count, delays as stored, and the pixels and
 // transparency of each frame as composited under the disposal methods.
 #include "ui/platform/gif_frames.h"
 
@@ -41,6 +41,18 @@ TEST(GifFramesTest, DelaysAndCompositedTransparency) {
   }
   EXPECT_EQ(delays, (std::vector<int32_t>{30, 0, 50, 70, 20, 20}));
   EXPECT_EQ(alpha, (std::vector<bool>{false, false, false, true, false, true}));
+
+  // The composited pixels, premultiplied: white, then white kept under the
+  // clear pixels of frames 1 and 2, cleared after frame 2, white, and frame
+  // 4's white restored away.
+  auto image = DecodeGif(Bytes(gif));
+  ASSERT_TRUE(image);
+  std::vector<uint32_t> pixels;
+  for (const GifFrame& f : image->frames) {
+    ASSERT_EQ(f.pixels.size(), 1u);
+    pixels.push_back(f.pixels[0]);
+  }
+  EXPECT_EQ(pixels, (std::vector<uint32_t>{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0}));
 
   // The recording renderer hands the same facts out as frames.
   RecordingRenderer renderer;
