@@ -620,7 +620,11 @@ void HeadlessHost::PostInput(WindowHandle hwnd, MsgId msg, WParam wParam, Point 
   const Window* w = Find(hwnd);
   if (!w) return;
   Point screen{pt.x + w->rect.left, pt.y + w->rect.top};
-  cursorScreen_ = screen;
+  {
+    // Post stamps every message with the cursor, from any thread.
+    std::lock_guard<std::mutex> hold(lock_);
+    cursorScreen_ = screen;
+  }
   WindowHandle target = hwnd;
   if (capture_ && capture_ != hwnd && Find(capture_)) target = capture_;
   const Window* t = Find(target);

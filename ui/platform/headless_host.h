@@ -184,7 +184,7 @@ class HeadlessHost : public IWindowHost {
   WindowHandle focus_ = nullptr;
   WindowHandle capture_ = nullptr;
   CursorKind cursor_ = CursorKind::kArrow;
-  Point cursorScreen_;
+  Point cursorScreen_;  // written on the UI thread under lock_, which Post reads it under
   std::vector<DrawRecord> emptyFrame_;
 };
 
