@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "common/log/log.h"
-#include "ui/win/gdiplus_canvas.h"
-#include "ui/win/gdiplus_include.h"
-#include "ui/win/gdiplus_renderer.h"
 #include "ui/platform/dirty_rects.h"
 #include "ui/platform/frame_patch.h"
 #include "ui/platform/shown_frame.h"
+#include "ui/win/gdiplus_canvas.h"
+#include "ui/win/gdiplus_include.h"
+#include "ui/win/gdiplus_renderer.h"
 #include "ui/win/patch_window.h"
 
 namespace SkinUI {
@@ -86,7 +86,6 @@ bool IsKeyMessage(UINT message) {
 }
 
 bool IsLayered(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
-
 
 DirtyRects Whole(const Rect& client) {
   DirtyRects whole;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -112,6 +113,16 @@ class WinHostTest : public ::testing::Test {
     input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput(2, input, sizeof(INPUT));
+  }
+
+  // `proc` paints with `draw` on every kMsgPaint.
+  void PaintWith(TestProc& proc, std::function<void(ICanvas&, const Rect&)> draw) {
+    proc.handler = [this, draw = std::move(draw)](WindowHandle h, MsgId msg, WParam, LParam, LResult& result) {
+      if (msg != kMsgPaint) return false;
+      host_.Paint(h, draw);
+      result = 0;
+      return true;
+    };
   }
 
   static COLORREF ScreenPixel(int x, int y) {
@@ -388,15 +399,10 @@ TEST_F(WinHostTest, PaintDrawsTheDirtyPartIntoTheBackBuffer) {
   TestProc proc(host_);
   std::vector<Rect> dirties;
   Color fill = 0xFF2080F0;
-  proc.handler = [&](WindowHandle h, MsgId msg, WParam, LParam, LResult& result) {
-    if (msg != kMsgPaint) return false;
-    host_.Paint(h, [&](ICanvas& canvas, const Rect& dirty) {
-      dirties.push_back(dirty);
-      canvas.FillRect({0, 0, canvas.GetSize().cx, canvas.GetSize().cy}, fill);
-    });
-    result = 0;
-    return true;
-  };
+  PaintWith(proc, [&](ICanvas& canvas, const Rect& dirty) {
+    dirties.push_back(dirty);
+    canvas.FillRect({0, 0, canvas.GetSize().cx, canvas.GetSize().cy}, fill);
+  });
   WindowHandle hwnd = Create(proc);
   ASSERT_TRUE(hwnd);
   host_.ShowWindow(hwnd, kSwShowNormal);
@@ -420,15 +426,10 @@ TEST_F(WinHostTest, LayeredWindowShowsItsPixelsWithPerPixelAlpha) {
   TestProc proc(host_);
   Color fill = 0xFF0000FF;
   std::vector<Rect> dirties;
-  proc.handler = [&](WindowHandle h, MsgId msg, WParam, LParam, LResult& result) {
-    if (msg != kMsgPaint) return false;
-    host_.Paint(h, [&](ICanvas& canvas, const Rect& dirty) {
-      dirties.push_back(dirty);
-      canvas.FillRect({0, 0, 100, 120}, fill);  // opaque left half; the right half stays clear
-    });
-    result = 0;
-    return true;
-  };
+  PaintWith(proc, [&](ICanvas& canvas, const Rect& dirty) {
+    dirties.push_back(dirty);
+    canvas.FillRect({0, 0, 100, 120}, fill);  // opaque left half; the right half stays clear
+  });
   WindowHandle hwnd = Create(proc, {300, 300, 500, 420}, kWsExLayered);
   ASSERT_TRUE(hwnd);
   host_.ShowWindow(hwnd, kSwShowNormal);
@@ -461,15 +462,10 @@ TEST_F(WinHostTest, LayeredWindowPushesOnlyChangesAndPacesItsFrames) {
   TestProc proc(host_);
   Color fill = 0xFF0000FF;
   std::vector<Rect> dirties;
-  proc.handler = [&](WindowHandle h, MsgId msg, WParam, LParam, LResult& result) {
-    if (msg != kMsgPaint) return false;
-    host_.Paint(h, [&](ICanvas& canvas, const Rect& dirty) {
-      dirties.push_back(dirty);
-      canvas.FillRect({0, 0, 100, 120}, fill);
-    });
-    result = 0;
-    return true;
-  };
+  PaintWith(proc, [&](ICanvas& canvas, const Rect& dirty) {
+    dirties.push_back(dirty);
+    canvas.FillRect({0, 0, 100, 120}, fill);
+  });
   WindowHandle hwnd = Create(proc, {300, 300, 500, 420}, kWsExLayered);
   ASSERT_TRUE(hwnd);
   host_.ShowWindow(hwnd, kSwShowNormal);
@@ -515,15 +511,10 @@ TEST_F(WinHostTest, LayeredWindowShowsSmallChangesThroughAPatch) {
   TestProc proc(host_);
   const Rect bar{20, 150, 220, 158};
   Color barColor = 0xFF00FF00;
-  proc.handler = [&](WindowHandle h, MsgId msg, WParam, LParam, LResult& result) {
-    if (msg != kMsgPaint) return false;
-    host_.Paint(h, [&](ICanvas& canvas, const Rect&) {
-      canvas.FillRect({0, 0, 300, 200}, 0xFF0000FF);
-      canvas.FillRect(bar, barColor);
-    });
-    result = 0;
-    return true;
-  };
+  PaintWith(proc, [&](ICanvas& canvas, const Rect&) {
+    canvas.FillRect({0, 0, 300, 200}, 0xFF0000FF);
+    canvas.FillRect(bar, barColor);
+  });
   WindowHandle hwnd = Create(proc, {200, 200, 500, 400}, kWsExLayered);
   ASSERT_TRUE(hwnd);
   host_.ShowWindow(hwnd, kSwShowNormal);
@@ -546,12 +537,7 @@ TEST_F(WinHostTest, LayeredWindowShowsSmallChangesThroughAPatch) {
   // An owned dialog over the bar's left end: a patch shown now would cover
   // it, so the window takes the frames.
   TestProc dialogProc(host_);
-  dialogProc.handler = [&](WindowHandle h, MsgId msg, WParam, LParam, LResult& result) {
-    if (msg != kMsgPaint) return false;
-    host_.Paint(h, [&](ICanvas& canvas, const Rect&) { canvas.FillRect({0, 0, 60, 60}, 0xFFFFFFFF); });
-    result = 0;
-    return true;
-  };
+  PaintWith(dialogProc, [&](ICanvas& canvas, const Rect&) { canvas.FillRect({0, 0, 60, 60}, 0xFFFFFFFF); });
   auto openDialog = [&] {
     WindowHandle dialog = Create(dialogProc, {200, 330, 260, 390}, kWsExLayered, hwnd);
     EXPECT_TRUE(dialog);
