@@ -18,9 +18,9 @@ IWindowHost& DefaultWindowHost();
 // installed; windows created on it must be gone before it is replaced. Start-up
 // installs the user32 host (ui/win/win_host_scope.h) once GDI+ runs.
 IWindowHost* SetDefaultWindowHost(IWindowHost* host);
-// The platform's default when none is installed: the headless host on Linux;
-// on Windows a headless stand-in that logs an error, since the user32 host
-// needs GDI+ and so cannot outlive start-up on its own.
+// The platform's default when none is installed: the headless host on Linux.
+// Windows has none (the user32 host needs GDI+, so start-up installs it): a
+// window made there without a host installed logs a fatal error and aborts.
 IWindowHost& PlatformWindowHost();
 
 class CWindowWnd : public IWindowProc {

@@ -1,20 +1,17 @@
+#include <cstdlib>
+
 #include "common/log/log.h"
 #include "ui/core/window_wnd.h"
-#include "ui/platform/headless_host.h"
 
 namespace SkinUI {
 
-// The user32 host is installed by a WinHostScope that start-up makes once GDI+
-// runs. A window made without one still works on this in-memory host, but
-// nothing reaches the screen: say so once.
+// Start-up installs the user32 host (WinHostScope) as soon as GDI+ runs, and
+// every window of the product is made while it lives; reaching here is a fault
+// in the order of start-up or tear-down. There is no stand-in host on Windows:
+// the in-memory one is test code and stays out of the product.
 IWindowHost& PlatformWindowHost() {
-  static HeadlessHost host(HeadlessHost::Clock::kReal);
-  static const bool logged = [] {
-    PLOG_ERROR << "no window host installed (SkinUI::WinHostScope): windows are not shown";
-    return true;
-  }();
-  (void)logged;
-  return host;
+  PLOG_FATAL << "no window host installed (SkinUI::WinHostScope)";
+  std::abort();
 }
 
 }  // namespace SkinUI
