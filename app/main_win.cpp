@@ -10,7 +10,9 @@
 #include "installer/web_inst_wnd.h"
 #include "report/client_info.h"
 #include "skin/embedded_skin.h"
+#include "ui/core/image_prefetch.h"
 #include "ui/skin_ui.h"
+#include "ui/win/gdiplus_image.h"
 #include "ui/win/win_host_scope.h"
 
 namespace {
@@ -48,12 +50,16 @@ class ComSession {
 
 // Steps 3 to 13, each owner released in reverse order of creation.
 int RunInstaller(HINSTANCE instance) {
+  // The first page's images decode on a thread of their own while COM waits
+  // for the desktop and the window is made; the first paint takes them ready.
+  SkinUI::ImagePrefetch images(skin::EmbeddedPackage(), CWebInstWnd::FirstPaintImages(), SkinUI::DecodePngImage);
   ComSession com;                    // 3
   GdiplusSession gdiplus;            // 4
   ClientInfo::Instance().Collect();  // 5
   SkinUI::SetResourceInstance(instance);  // 6
   SkinUI::WinHostScope host(instance);    // the user32 host, while GDI+ runs
   CWebInstWnd window;          // 7
+  window.GetManager().SetImagePrefetch(&images);
   SkinUI::RegisterResourcePackage(skin::EmbeddedPackage());  // 8
   // 9: creation builds the control tree and starts the machine check.
   if (window.Create(nullptr, L"QIRA 助手安装程序", WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0)) {

@@ -20,6 +20,17 @@ if(WIN32)
     FMT_USE_LONG_DOUBLE=0)
 endif()
 
+# stb_image (Debian's libstb-dev) decodes PNGs in both builds. Header only:
+# the Windows build takes a copy, since the host's include folder is no place
+# for a cross compiler to look.
+find_path(QIRA_STB_DIR stb_image.h PATHS /usr/include/stb NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT QIRA_STB_DIR)
+  message(FATAL_ERROR "stb_image.h is missing: install libstb-dev (scripts/setup.sh)")
+endif()
+file(COPY ${QIRA_STB_DIR}/stb_image.h DESTINATION ${CMAKE_BINARY_DIR}/deps/stb)
+add_library(qira_stb INTERFACE)
+target_include_directories(qira_stb SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/deps/stb)
+
 if(WIN32)
   set(QIRA_CURL_WIN32_DIR "${CMAKE_SOURCE_DIR}/build/deps/curl-win32" CACHE PATH
       "static libcurl built with Schannel by scripts/build-curl-win32.sh")

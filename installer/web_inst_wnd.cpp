@@ -59,6 +59,11 @@ void CWebInstWnd::SetUrlOpenerForTesting(std::function<void(const std::wstring&)
   m_openUrl = std::move(opener);
 }
 
+std::vector<std::wstring> CWebInstWnd::FirstPaintImages() {
+  return {L"img\\common\\bg.png",      L"img\\common\\logo.png",      L"img\\common\\title.png",
+          L"img\\common\\btn_min.png", L"img\\common\\btn_close.png", L"img\\inst\\seq_introduce.png"};
+}
+
 void CWebInstWnd::RunOnUiThread(std::function<void()> task) {
   auto* copy = new std::function<void()>(std::move(task));
   std::lock_guard<std::mutex> guard(m_pendingLock);

@@ -60,6 +60,10 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
  public:
   // The private message that runs a callable posted by RunOnUiThread.
   static constexpr SkinUI::MsgId kMsgRunOnUiThread = 0x8400;
+  // The skin images of the first paint (the check page as the window opens),
+  // in the order it draws them, for start-up to decode ahead
+  // (SkinUI::ImagePrefetch).
+  static std::vector<std::wstring> FirstPaintImages();
 
   explicit CWebInstWnd(installer::WindowSettings settings = installer::WindowSettings::FromBuild(),
                        std::unique_ptr<IEventReporter> reporter = nullptr);

@@ -78,6 +78,7 @@ class WebInstWndTest : public ::testing::Test {
     WindowSettings s{requireHost.empty() ? server_->BaseUrl() : requireHost, L"http://lic/",
                      L"http://contact/"};
     wnd_ = std::make_unique<CWebInstWnd>(s, std::make_unique<RecordingReporter>());
+    if (beforeCreate_) beforeCreate_(*wnd_);
     wnd_->SetUrlOpenerForTesting([this](const std::wstring& url) {
       std::lock_guard<std::mutex> g(lock_);
       opened_.push_back(url);
@@ -123,6 +124,7 @@ class WebInstWndTest : public ::testing::Test {
   fs::path dir_;
   std::unique_ptr<devserver::DevServer> server_;
   std::unique_ptr<CWebInstWnd> wnd_;
+  std::function<void(CWebInstWnd&)> beforeCreate_;  // called by Open before Create
   WindowHandle hwnd_ = nullptr;
   bool quit_ = false;
   std::mutex lock_;

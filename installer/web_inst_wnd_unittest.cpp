@@ -2,6 +2,11 @@
 // server on loopback.
 #include "installer/web_inst_wnd_test_fixture.h"
 
+#include <gmock/gmock.h>
+
+#include "ui/core/image_prefetch.h"
+#include "ui/platform/recording_renderer.h"
+
 namespace installer {
 namespace {
 
@@ -28,6 +33,43 @@ TEST_F(WebInstWndTest, FittingVariantsShowTheVersionPage) {
   EXPECT_TRUE(Find(L"btn_go_step1")->IsEnabled());
   EXPECT_EQ(Events(), std::vector<int>{kEventWindowInit});
   EXPECT_EQ(wnd_->CloseCode(), 2);
+}
+
+// A renderer that notes the images it is asked to decode.
+class NotingRenderer : public RecordingRenderer {
+ public:
+  std::shared_ptr<IImage> DecodeImage(std::span<const uint8_t> bytes, std::wstring_view name) override {
+    decoded.emplace_back(name);
+    return RecordingRenderer::DecodeImage(bytes, name);
+  }
+  std::vector<std::wstring> decoded;
+};
+
+// Start-up decodes FirstPaintImages ahead of the window: the first paint
+// draws every one of them and decodes no other image itself.
+TEST_F(WebInstWndTest, FirstPaintTakesItsImagesFromThePrefetch) {
+  WriteRequires({Variant("A", "i7", 1)});
+  devserver::Fault slow;
+  slow.delayMs = 1000;  // the window opens on the check page, still checking
+  server_->SetFault("/api/int_qira_requires", slow);
+  RecordingRenderer decoder;
+  ImagePrefetch prefetch(skin::EmbeddedPackage(), CWebInstWnd::FirstPaintImages(),
+                         [&decoder](std::span<const uint8_t> bytes, std::wstring_view name) {
+                           return decoder.DecodeImage(bytes, name);
+                         });
+  NotingRenderer renderer;
+  beforeCreate_ = [&](CWebInstWnd& wnd) {
+    wnd.GetManager().SetImagePrefetch(&prefetch);
+    wnd.GetManager().SetRenderer(&renderer);
+  };
+  Open();
+  wnd_->ShowWindow(true, true);
+  ASSERT_TRUE(PumpUntil([&] { return Host().PaintCount(hwnd_) > 0; }));
+  EXPECT_EQ(Page(L"tab_main"), 0);
+  EXPECT_EQ(Page(L"tab_check_bottom"), 0);
+  EXPECT_THAT(renderer.decoded, ::testing::IsEmpty());
+  EXPECT_THAT(prefetch.Untaken(), ::testing::IsEmpty());
+  wnd_.reset();  // before the renderer and the prefetch go
 }
 
 TEST_F(WebInstWndTest, NoFittingVariantThenRecheckSucceeds) {

@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang-14 libclang-rt-14-dev
   libcurl4-openssl-dev libssl-dev zlib1g-dev nlohmann-json3-dev libfmt-dev
   libconcurrentqueue-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libcpp-httplib-dev libgif-dev openssl curl
+  libcpp-httplib-dev libgif-dev libstb-dev openssl curl
   # Windows build
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   mingw-w64-i686-dev libz-mingw-w64-dev dpkg-dev autoconf automake libtool

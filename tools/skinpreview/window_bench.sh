@@ -3,12 +3,14 @@
 # and partial repaints, the CPU the check page's animations (the fading
 # introduction pictures and the check bar) cost while the window is up, and
 # the start-up to the visible window against Wine's notepad.
-# usage: window_bench.sh qira_skinpreview.exe [SECONDS]
+# usage: window_bench.sh qira_skinpreview.exe [SECONDS [QIRASetup.exe]]
+# The start-up is the installer's own when it is given (no service answers
+# it here: the window opens and its check fails), the preview's otherwise.
 set -uo pipefail
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
-preview=$1 seconds=${2:-30}
+preview=$1 seconds=${2:-30} installer=${3:-}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/wine-env.sh"
 "$root/scripts/wine-prefix.sh"
@@ -79,9 +81,14 @@ median() { tr ' ' '\n' | awk '$1 >= 0' | sort -n | awk '{ a[NR] = $1 } END { pri
 # (explorer.exe), for both alike.
 wineserver -p10 2>/dev/null || true
 wine cmd /c exit </dev/null >/dev/null 2>&1
+if [ -n "$installer" ]; then
+  ours_name='^QIRA 助手安装程序$' ours_cmd=(wine "$installer")
+else
+  ours_name='^QIRA skin preview$' ours_cmd=(wine "$preview" "$wnd" --hold 1500)
+fi
 ours="" theirs=""
 for _ in 1 2 3 4 5 6 7; do
-  ours="$ours $(visible_ms '^QIRA skin preview$' timeout -s KILL 30 wine "$preview" "$wnd" --hold 1500)"
+  ours="$ours $(visible_ms "$ours_name" timeout -s KILL 30 "${ours_cmd[@]}")"
   theirs="$theirs $(visible_ms 'Notepad$' timeout -s KILL 30 wine notepad)"
 done
 o=$(echo $ours | median) n=$(echo $theirs | median)

@@ -5,6 +5,7 @@
 #include "common/log/log.h"
 #include "ui/control/button.h"
 #include "ui/control/control.h"
+#include "ui/core/image_prefetch.h"
 #include "ui/package/resource_package.h"
 
 namespace SkinUI {
@@ -387,9 +388,11 @@ std::shared_ptr<IImage> SkinManager::GetImage(std::wstring_view path) {
   std::wstring file(path);
   auto alias = m_imageAliases.find(key);
   if (alias != m_imageAliases.end()) file = alias->second;
-  std::shared_ptr<IImage> image;
+  std::shared_ptr<IImage> image = m_pPrefetch ? m_pPrefetch->Take(file) : nullptr;
   IRenderer* renderer = GetRenderer();
-  if (renderer) {
+  if (image) {
+    m_images.emplace(key, image);
+  } else if (renderer) {
     if (auto bytes = ReadResourceFile(file)) {
       image = renderer->DecodeImage(*bytes, file);
       if (!image) {

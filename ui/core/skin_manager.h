@@ -24,6 +24,7 @@ namespace SkinUI {
 
 class CControlUI;
 class COptionUI;
+class ImagePrefetch;
 
 // Window attributes of a markup file's root element.
 struct WindowAttributes {
@@ -141,6 +142,11 @@ class SkinManager {
   std::shared_ptr<IImage> GetImage(std::wstring_view path);
   // Pre-registers an image under a name ("Image" element).
   void AddImage(const std::wstring& name, const std::wstring& path);
+  // Images decoded ahead of need, taken before decoding any; the prefetch
+  // outlives the manager or is unset (null) first.
+  void SetImagePrefetch(ImagePrefetch* prefetch) { m_pPrefetch = prefetch; }
+  // An image path folded for comparison: '\\' as '/', ASCII letters lower case.
+  static std::wstring ImageKey(std::wstring_view path);
 
   // Window attributes.
   WindowAttributes& Attributes() { return m_attrs; }
@@ -199,7 +205,6 @@ class SkinManager {
   void SendEvent(CControlUI* control, EventType type, Point pt, WParam wParam = 0, uint32_t key = 0);
   bool OnTimer(WParam nativeId);
   void Paint();
-  static std::wstring ImageKey(std::wstring_view path);
 
   IWindowHost* m_pHost = nullptr;
   IRenderer* m_pRenderer = nullptr;
@@ -221,6 +226,7 @@ class SkinManager {
   std::map<std::wstring, std::wstring, std::less<>> m_defaults;
   std::map<std::wstring, std::shared_ptr<IImage>> m_images;  // key: folded path
   std::map<std::wstring, std::wstring> m_imageAliases;
+  ImagePrefetch* m_pPrefetch = nullptr;
   WindowAttributes m_attrs;
   Point m_ptLastMousePos;
   CControlUI* m_pFocus = nullptr;

@@ -39,6 +39,11 @@ class GdiplusImage final : public IImage {
   std::wstring name_;
 };
 
+// PNG bytes through the portable decoder (ui/platform/png_decode.h), with no
+// GDI+ call: any thread may call it, even before GDI+ starts. Null for bytes
+// that are not a decodable PNG.
+std::shared_ptr<GdiplusImage> DecodePngImage(std::span<const uint8_t> bytes, std::wstring_view name);
+
 // PNG, GIF (its first frame), JPEG or BMP bytes; null, with a logged reason,
 // when GDI+ cannot decode them.
 std::shared_ptr<GdiplusImage> DecodeGdiplusImage(std::span<const uint8_t> bytes, std::wstring_view name);

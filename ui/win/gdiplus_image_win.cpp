@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/log/log.h"
+#include "ui/platform/png_decode.h"
 #include "ui/win/gdiplus_include.h"
 
 #include <shlwapi.h>
@@ -97,6 +98,12 @@ std::shared_ptr<GdiplusImage> GdiplusImage::FromPixels(std::vector<uint32_t> pix
   if (width <= 0 || height <= 0 || int64_t{width} * height > kMaxPixels) return nullptr;
   if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) return nullptr;
   return std::make_shared<GdiplusImage>(std::move(pixels), width, height, std::move(name));
+}
+
+std::shared_ptr<GdiplusImage> DecodePngImage(std::span<const uint8_t> bytes, std::wstring_view name) {
+  auto png = DecodePng(bytes);
+  if (!png) return nullptr;
+  return GdiplusImage::FromPixels(std::move(png->pixels), png->width, png->height, std::wstring(name));
 }
 
 std::shared_ptr<GdiplusImage> DecodeGdiplusImage(std::span<const uint8_t> bytes, std::wstring_view name) {

@@ -13,6 +13,10 @@ GdiplusRenderer::GdiplusRenderer() : measure_(std::make_unique<GdiplusCanvas>(Si
 GdiplusRenderer::~GdiplusRenderer() = default;
 
 std::shared_ptr<IImage> GdiplusRenderer::DecodeImage(std::span<const uint8_t> bytes, std::wstring_view name) {
+  // PNGs through stb_image, which needs no GDI+ and so can also run ahead of
+  // it (ui/core/image_prefetch.h); anything else, and PNGs it refuses, as
+  // GDI+ decodes them.
+  if (auto image = DecodePngImage(bytes, name)) return image;
   return DecodeGdiplusImage(bytes, name);
 }
 

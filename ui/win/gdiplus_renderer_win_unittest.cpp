@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "skin/embedded_skin.h"
+#include "ui/package/zip_archive.h"
 #include "ui/win/gdiplus_canvas.h"
 #include "ui/win/gdiplus_image.h"
 #include "ui/win/gdiplus_text.h"
@@ -89,6 +91,34 @@ TEST_F(GdiplusRendererTest, DecodesPngBytesIntoPremultipliedPixels) {
   ASSERT_TRUE(opaque);
   EXPECT_FALSE(opaque->HasAlpha());
   EXPECT_EQ(opaque->Pixels()[1], 0xFF405060u);
+}
+
+// PNGs go through stb_image, which also decodes ahead of GDI+ at start-up:
+// every image of the shipped skin must come out pixel for pixel as GDI+
+// decodes it, or the window would change its look.
+TEST_F(GdiplusRendererTest, SkinPngsDecodeAsGdiplusDecodesThem) {
+  const ZipArchive skin(skin::EmbeddedPackage());
+  ASSERT_TRUE(skin.IsValid());
+  int compared = 0;
+  for (size_t i = 0; i < skin.Entries().size(); ++i) {
+    const std::string& name = skin.Entries()[i].name;
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) continue;
+    auto bytes = skin.Read(i);
+    ASSERT_TRUE(bytes) << name;
+    const std::wstring wide(name.begin(), name.end());
+    auto ours = DecodePngImage(*bytes, wide);
+    auto theirs = DecodeGdiplusImage(*bytes, wide);
+    ASSERT_TRUE(ours && theirs) << name;
+    ASSERT_EQ(ours->Width(), theirs->Width()) << name;
+    ASSERT_EQ(ours->Height(), theirs->Height()) << name;
+    EXPECT_EQ(ours->HasAlpha(), theirs->HasAlpha()) << name;
+    const auto a = ours->Pixels(), b = theirs->Pixels();
+    const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
+    EXPECT_TRUE(diff.first == a.end()) << name << std::hex << ": pixel " << (diff.first - a.begin()) << " is 0x"
+                                       << *diff.first << ", GDI+ gives 0x" << *diff.second;
+    ++compared;
+  }
+  EXPECT_GE(compared, 30);
 }
 
 TEST_F(GdiplusRendererTest, DecodesBmpAndJpegBytes) {

@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace SkinUI::testing {
+#include "ui/testing/png_writer.h"
 
-// `argb` holds 0xAARRGGBB words (not premultiplied), `width` a row.
-std::vector<uint8_t> EncodePng(const std::vector<uint32_t>& argb, int width, int height);
+namespace SkinUI::testing {
 
 struct GifFrame {
   int left = 0;
