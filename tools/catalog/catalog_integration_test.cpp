@@ -1,8 +1,10 @@
 // qira-catalog's commands against the development server, as a publisher runs them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "common/base/digest.h"
@@ -63,6 +65,12 @@ class VerifyTest : public ::testing::Test {
            ("qira_catalog_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(dir_ / "config");
     fs::create_directories(dir_ / "files");
+    // The fetches' scratch files go to a folder of this test's own (each test
+    // runs in a process of its own), so that tests running beside it do not
+    // disturb the count of what the fetches leave behind.
+    fs::create_directories(dir_ / "tmp");
+    if (const char* tmp = std::getenv("TMPDIR")) previousTmp_ = tmp;
+    setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
     Write(dir_ / "requires.json", R"({"requires":[]})");
     Write(dir_ / "files" / "setup.exe", kSetup);
     Write(dir_ / "files" / "big.bin", std::string(kBig, 'q'));
@@ -73,6 +81,11 @@ class VerifyTest : public ::testing::Test {
   }
   void TearDown() override {
     server_.reset();
+    if (previousTmp_) {
+      setenv("TMPDIR", previousTmp_->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
     fs::remove_all(dir_);
   }
   static void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
@@ -95,6 +108,7 @@ class VerifyTest : public ::testing::Test {
   static constexpr size_t kBig = 9u << 20;  // large enough for the progress line
   const std::string kSetup = "MZ the package installer";
   fs::path dir_;
+  std::optional<std::string> previousTmp_;  // TMPDIR before the test
   std::unique_ptr<devserver::DevServer> server_;
 };
 
