@@ -68,7 +68,7 @@ TEST_F(WebInstWndTest, FirstPaintTakesItsImagesFromThePrefetch) {
   EXPECT_EQ(Page(L"tab_main"), 0);
   EXPECT_EQ(Page(L"tab_check_bottom"), 0);
   EXPECT_THAT(renderer.decoded, ::testing::IsEmpty());
-  EXPECT_THAT(prefetch.Untaken(), ::testing::IsEmpty());
+  EXPECT_THAT(prefetch.UntakenForTesting(), ::testing::IsEmpty());
   wnd_.reset();  // before the renderer and the prefetch go
 }
 

@@ -60,7 +60,7 @@ std::shared_ptr<IImage> ImagePrefetch::Take(std::wstring_view path) {
   return nullptr;
 }
 
-std::vector<std::wstring> ImagePrefetch::Untaken() const {
+std::vector<std::wstring> ImagePrefetch::UntakenForTesting() const {
   std::lock_guard<std::mutex> guard(lock_);
   std::vector<std::wstring> paths;
   for (const Entry& entry : entries_) {

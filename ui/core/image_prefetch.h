@@ -38,8 +38,9 @@ class ImagePrefetch {
   // path is not listed, was taken before, or failed to decode: the caller
   // then decodes it itself. Any thread.
   std::shared_ptr<IImage> Take(std::wstring_view path);
-  // The listed paths not taken so far.
-  std::vector<std::wstring> Untaken() const;
+  // The listed paths not taken so far (tests check that a list holds only
+  // what its window uses).
+  std::vector<std::wstring> UntakenForTesting() const;
 
  private:
   struct Entry {

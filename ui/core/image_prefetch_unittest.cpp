@@ -1,5 +1,5 @@
 // Images decoded ahead on the prefetch thread: what Take hands out, and that
-// it waits for an image still being decoded.
+// it waits for an image still being decoded; it goes with images untaken.
 #include "ui/core/image_prefetch.h"
 
 #include <gmock/gmock.h>
@@ -39,7 +39,8 @@ TEST(ImagePrefetchTest, HandsEachListedImageOutOnce) {
   EXPECT_FALSE(prefetch.Take(L"img/bad.png"));     // undecodable: the caller decodes
   EXPECT_FALSE(prefetch.Take(L"img/missing.png"));  // not in the package
   EXPECT_FALSE(prefetch.Take(L"img/other.png"));    // not listed
-  EXPECT_THAT(prefetch.Untaken(), ElementsAre(L"img/b.png"));
+  EXPECT_THAT(prefetch.UntakenForTesting(), ElementsAre(L"img/b.png"));
+  // The prefetch goes with b's image still in it (the sanitizer runs watch this).
 }
 
 TEST(ImagePrefetchTest, TakeWaitsForAnImageStillBeingDecoded) {
@@ -59,10 +60,6 @@ TEST(ImagePrefetchTest, TakeWaitsForAnImageStillBeingDecoded) {
   EXPECT_TRUE(decoded);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->Height(), 3);
-}
-
-TEST(ImagePrefetchTest, GoesWhileItsImagesAreUntaken) {
-  ImagePrefetch prefetch(Package(), {L"img/a.png", L"img/b.png"}, Recording());
 }
 
 }  // namespace
