@@ -457,21 +457,30 @@ void WinHost::Paint(WindowHandle hwnd, const std::function<void(ICanvas&, const 
   if (!data) return;
   PAINTSTRUCT ps{};
   const bool direct = data->directPaint;
-  HDC dc = direct ? nullptr : BeginPaint(H(hwnd), &ps);
+  const bool layered = IsLayered(H(hwnd));
+  // A layered window shows only what UpdateLayeredWindow gives it, so its
+  // WM_PAINT needs no paint DC: validating is enough, and under Wine
+  // BeginPaint and EndPaint cost about a millisecond between them.
+  HDC dc = nullptr;
+  if (!direct && layered) {
+    ValidateRect(H(hwnd), nullptr);
+  } else if (!direct) {
+    dc = BeginPaint(H(hwnd), &ps);
+  }
   const Rect rawClient = GetClientRect(hwnd);
   const Rect client{0, 0, rawClient.Width(), rawClient.Height()};
   // A layered window's paint rectangle is not reliable (Wine reports 1x1 or
   // nothing after UpdateLayeredWindow), and the system never needs one
   // repainted for exposure: its dirty parts are what the host was told.
   DirtyRects parts;
-  if (IsLayered(H(hwnd))) {
+  if (layered) {
     parts = data->pending.Clipped(client);
   } else {
     parts.Add(Union(FromRect(ps.rcPaint), data->pending.Bounds()).Intersect(client));
   }
   data->pending.Clear();
-  if (IsLayered(H(hwnd)) && HoldFrame(*data, parts.IsEmpty() ? Whole(client) : parts, false)) {
-    if (!direct) EndPaint(H(hwnd), &ps);
+  if (layered && HoldFrame(*data, parts.IsEmpty() ? Whole(client) : parts, false)) {
+    if (dc) EndPaint(H(hwnd), &ps);
     return;
   }
   if (!client.IsEmpty()) {
@@ -498,7 +507,7 @@ void WinHost::Paint(WindowHandle hwnd, const std::function<void(ICanvas&, const 
         back.ResetClip();
         back.Flush();
         Rect changed = parts.Bounds(), changedInPatch;
-        if (IsLayered(H(hwnd))) FindChanges(*data, back, parts, changed, changedInPatch);
+        if (layered) FindChanges(*data, back, parts, changed, changedInPatch);
         if (changed.IsEmpty() && changedInPatch.IsEmpty()) {
           ++data->skipped;
         } else {
@@ -511,7 +520,7 @@ void WinHost::Paint(WindowHandle hwnd, const std::function<void(ICanvas&, const 
       }
     }
   }
-  if (!direct && ::IsWindow(H(hwnd))) EndPaint(H(hwnd), &ps);
+  if (dc && ::IsWindow(H(hwnd))) EndPaint(H(hwnd), &ps);
 }
 
 void WinHost::FindChanges(WinWindowData& data, const GdiplusCanvas& back, const DirtyRects& parts, Rect& changed,
