@@ -426,12 +426,15 @@ int Bench(WinHost& host, PreviewWnd& wnd, int runs) {
   auto share = [&](const Rect& r) {
     return 100.0 * r.Width() * r.Height() / std::max(1, size.cx * size.cy);
   };
+  std::printf("partial repaints, through the patch over the window (target: in proportion to their area):\n");
   std::printf("repaint of the check bar (a GIF frame, %.1f%% of the area):           mean %.2f ms, best %.2f ms\n",
               share(barPart), bar.first, bar.second);
   std::printf("repaint of the introduction picture (a fade step, %.1f%% of the area): mean %.2f ms, best %.2f ms\n",
               share(picturePart), picture.first, picture.second);
-  std::printf("  UpdateLayeredWindow only:           mean %.2f ms, best %.2f ms\n", present.first, present.second);
-  std::printf("  check bar: draw only %.2f ms, UpdateLayeredWindow of its part only %.2f ms (means)\n", barDraw.first,
+  std::printf("  the window's whole push (UpdateLayeredWindow) only: mean %.2f ms, best %.2f ms\n", present.first,
+              present.second);
+  std::printf("  check bar: draw only %.2f ms; its part pushed through the window instead: %.2f ms (means)\n",
+              barDraw.first,
               barPresent.first);
   std::printf("reference, one opaque fill of the buffer: mean %.2f ms\n", fill.first);
   std::printf("full repaint / reference fill: %.1f\n", fill.first > 0 ? full.first / fill.first : 0.0);

@@ -3,38 +3,85 @@
 #include "ui/win/gdiplus_canvas.h"
 
 namespace SkinUI {
+bool PatchWindow::Register(HINSTANCE instance) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = Proc;
+  wc.hInstance = instance;
+  wc.lpszClassName = kClassName;
+  // No background brush: the popup is always drawn whole from the back
+  // buffer, and an erase would flash before it.
+  return RegisterClassExW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
 
 PatchWindow::~PatchWindow() {
   // Usually gone already: the system destroys owned windows before their owner.
-  if (hwnd_ && IsWindow(hwnd_) && GetWindow(hwnd_, GW_OWNER) == owner_) DestroyWindow(hwnd_);
+  if (hwnd_ && IsWindow(hwnd_) && GetWindow(hwnd_, GW_OWNER) == owner_) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
 }
 
-bool PatchWindow::Show(const GdiplusCanvas& back, const Rect& box) {
-  if (!hwnd_ || !IsWindow(hwnd_)) {
-    hwnd_ = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, className_, L"",
-                            WS_POPUP, 0, 0, 0, 0, owner_, nullptr, instance_, nullptr);
-    if (!hwnd_) return false;
+LRESULT CALLBACK PatchWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCHITTEST:
+      return HTTRANSPARENT;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      HDC dc = BeginPaint(hwnd, &ps);
+      auto* self = reinterpret_cast<const PatchWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+      if (dc && self && self->back_) {
+        const Rect& box = self->box_;
+        const RECT& r = ps.rcPaint;
+        self->Draw(dc, Rect{r.left, r.top, r.right, r.bottom}.Offset(box.left, box.top).Intersect(box));
+      }
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    default:
+      return DefWindowProcW(hwnd, message, wParam, lParam);
   }
-  POINT at{box.left, box.top};
-  if (!ClientToScreen(owner_, &at)) return false;
-  SIZE extent{box.Width(), box.Height()};
-  POINT from{box.left, box.top};
-  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  UPDATELAYEREDWINDOWINFO info{};
-  info.cbSize = sizeof(info);
-  info.pptDst = &at;
-  info.psize = &extent;
-  info.hdcSrc = back.Dc();
-  info.pptSrc = &from;
-  info.pblend = &blend;
-  info.dwFlags = ULW_ALPHA;
-  if (!UpdateLayeredWindowIndirect(hwnd_, &info)) {
+}
+
+void PatchWindow::Draw(HDC dc, const Rect& part) const {
+  if (part.IsEmpty()) return;
+  BitBlt(dc, part.left - box_.left, part.top - box_.top, part.Width(), part.Height(), back_->Dc(), part.left,
+         part.top, SRCCOPY);
+}
+
+bool PatchWindow::Show(const GdiplusCanvas& back, const Rect& box, const Rect& part) {
+  if (!hwnd_ || !IsWindow(hwnd_)) {
+    hwnd_ = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kClassName, L"", WS_POPUP, 0, 0, 0, 0, owner_,
+                            nullptr, instance_, nullptr);
+    if (!hwnd_) return false;
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    box_ = {};
+  }
+  back_ = &back;
+  const bool placed = box == box_ && IsWindowVisible(hwnd_);
+  if (!placed) {
+    POINT at{box.left, box.top};
+    if (!ClientToScreen(owner_, &at) ||
+        !SetWindowPos(hwnd_, HWND_TOP, at.x, at.y, box.Width(), box.Height(),
+                      SWP_NOACTIVATE | SWP_NOCOPYBITS | SWP_SHOWWINDOW)) {
+      Hide();
+      return false;
+    }
+    box_ = box;
+  }
+  HDC dc = GetDC(hwnd_);
+  if (!dc) {
     Hide();
     return false;
   }
-  if (!IsWindowVisible(hwnd_)) {
-    SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  }
+  Draw(dc, placed ? part.Intersect(box) : box);
+  ReleaseDC(hwnd_, dc);
+  // What was just drawn needs no WM_PAINT; a part uncovered since keeps its own.
+  if (!placed) ValidateRect(hwnd_, nullptr);
   return true;
 }
 
@@ -52,6 +99,8 @@ bool PatchWindow::MayShow() const {
 
 void PatchWindow::Hide() {
   if (hwnd_ && IsWindow(hwnd_) && IsWindowVisible(hwnd_)) ShowWindow(hwnd_, SW_HIDE);
+  back_ = nullptr;
+  box_ = {};
 }
 
 }  // namespace SkinUI

@@ -51,8 +51,6 @@ constexpr DWORD kLayeredFrameIntervalMs = 100;
 // The host's own timer that sends a held-back frame; far above the control
 // timers' ids (1 to 254) and the windows' own.
 constexpr UINT_PTR kHeldFrameTimer = 0x51A7F00D;
-// The class of the patches laid over layered windows.
-constexpr wchar_t kPatchClass[] = L"SkinUIFramePatch";
 
 HWND H(WindowHandle hwnd) { return static_cast<HWND>(hwnd); }
 
@@ -486,6 +484,7 @@ void WinHost::Paint(WindowHandle hwnd, const std::function<void(ICanvas&, const 
   if (!client.IsEmpty()) {
     const Size size{client.Width(), client.Height()};
     if (!data->back || data->back->GetSize() != size) {
+      TakeDownPatch(*data);  // it shows the old buffer; the whole window is pushed next
       data->back = std::make_unique<GdiplusCanvas>(size);
       parts = Whole(client);
     }
@@ -587,17 +586,21 @@ bool WinHost::Present(WinWindowData& data, void* paintDc, const GdiplusCanvas& b
     return true;
   }
   if (patching_ && !data.patch && RegisterPatchClass()) {
-    data.patch = std::make_unique<PatchWindow>(hwnd, static_cast<HINSTANCE>(instance_), kPatchClass);
+    data.patch = std::make_unique<PatchWindow>(hwnd, static_cast<HINSTANCE>(instance_));
   }
   FramePatch::Pushes pushes;
   if (patching_ && data.patch && ::IsWindowVisible(hwnd) && !::IsIconic(hwnd) && data.patch->MayShow()) {
-    pushes = data.route.Route(dirty, dirtyInPatch, back.GetSize());
+    const auto opaque = [&back](const Rect& r) { return AllOpaque(back.Pixels(), back.GetSize(), r); };
+    pushes = data.route.Route(dirty, dirtyInPatch, back.GetSize(), opaque);
   } else {
-    pushes.window = Union(Union(dirty, dirtyInPatch), TakeDownPatch(data));
+    // The patch goes once the window has taken its pixels (below).
+    pushes.window = Union(Union(dirty, dirtyInPatch), data.route.Retire());
   }
   bool shown = pushes.window.IsEmpty() || PresentLayered(hwnd, back, pushes.window);
+  // Taken away by the route: the window, just pushed, shows the same pixels.
+  if (shown && data.patch && data.route.Box().IsEmpty()) data.patch->Hide();
   if (shown && !pushes.patch.IsEmpty()) {
-    if (!data.patch->Show(back, pushes.patch)) {
+    if (!data.patch->Show(back, pushes.patch, pushes.patchPart)) {
       // The window itself then shows what the patch could not.
       PLOG_ERROR << "patch of a layered window failed, error " << GetLastError();
       shown = PresentLayered(hwnd, back, Union(pushes.patch, TakeDownPatch(data)));
@@ -631,17 +634,12 @@ void WinHost::WindowPosChanging(WinWindowData& data, const WINDOWPOS& pos) {
 
 bool WinHost::RegisterPatchClass() {
   if (patchClassRegistered_) return true;
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.hInstance = static_cast<HINSTANCE>(instance_);
-  wc.lpszClassName = kPatchClass;
-  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+  if (!PatchWindow::Register(static_cast<HINSTANCE>(instance_))) {
     PLOG_ERROR << "RegisterClassExW of the frame patch failed, error " << GetLastError();
     patching_ = false;  // the window takes every frame itself
     return false;
   }
-  classes_.push_back(kPatchClass);
+  classes_.push_back(PatchWindow::kClassName);
   patchClassRegistered_ = true;
   return true;
 }

@@ -588,5 +588,82 @@ TEST_F(WinHostTest, LayeredWindowShowsSmallChangesThroughAPatch) {
   host_.DestroyNativeWindow(hwnd);
 }
 
+// The patch shows a skinned window's animations only where its pixels are
+// opaque: a large fading picture and the bar go through it together, a
+// change on the translucent rim goes to the window, the patch draws its
+// pixels again whenever the system asks, and it goes when pixels under it
+// turn translucent.
+TEST_F(WinHostTest, ThePatchLiesOnlyOverOpaquePixelsAndRepaintsWhenAsked) {
+  TestProc proc(host_);
+  const Rect body{10, 10, 290, 190}, picture{20, 20, 280, 120}, bar{20, 150, 280, 158}, rim{0, 0, 300, 10};
+  Color pictureColor = 0xFF0000FF, barColor = 0xFF00FF00, rimColor = 0x80000000;
+  bool barOnBody = true;  // else the bar lies over the translucent background
+  PaintWith(proc, [&](ICanvas& canvas, const Rect&) {
+    canvas.FillRect({0, 0, 300, 200}, 0x40000000);
+    canvas.FillRect(rim, rimColor);
+    canvas.FillRect({body.left, body.top, body.right, bar.top}, 0xFFFFFFFF);
+    canvas.FillRect({body.left, bar.bottom, body.right, body.bottom}, 0xFFFFFFFF);
+    if (barOnBody) canvas.FillRect({body.left, bar.top, body.right, bar.bottom}, 0xFFFFFFFF);
+    canvas.FillRect(picture, pictureColor);
+    canvas.FillRect(bar, barColor);
+  });
+  WindowHandle hwnd = Create(proc, {200, 200, 500, 400}, kWsExLayered);
+  ASSERT_TRUE(hwnd);
+  host_.ShowWindow(hwnd, kSwShowNormal);
+  ASSERT_TRUE(PumpUntil([&] { return host_.PaintCount(hwnd) >= 1; }));
+  auto frame = [&](const Rect& part) {
+    const int paints = host_.PaintCount(hwnd);
+    host_.Invalidate(hwnd, &part);
+    ASSERT_TRUE(PumpUntil([&] { return host_.PaintCount(hwnd) > paints; }));
+  };
+  auto patchRect = [&] {
+    RECT r{};
+    GetWindowRect(static_cast<HWND>(host_.PatchWindowForTesting(hwnd)), &r);
+    return Rect{r.left, r.top, r.right, r.bottom};
+  };
+
+  barColor = 0xFFFF0000;
+  frame(bar);
+  pictureColor = 0xFF00FFFF;
+  frame(picture);
+  ASSERT_TRUE(host_.PatchWindowForTesting(hwnd));
+  EXPECT_EQ(patchRect(), Union(picture, bar).Offset(200, 200)) << "the picture and the bar in one patch";
+  PumpUntil([&] { return ScreenPixel(300, 250) == RGB(0, 255, 255); }, 3000);
+  EXPECT_EQ(ScreenPixel(300, 250), RGB(0, 255, 255));
+  EXPECT_EQ(ScreenPixel(300, 354), RGB(255, 0, 0));
+
+  // The rim changes: the window takes it, and the patch stays where it was.
+  rimColor = 0x80202020;
+  frame(rim);
+  EXPECT_EQ(patchRect(), Union(picture, bar).Offset(200, 200));
+
+  // The popup's pixels are lost (Windows may drop a covered window's
+  // pixels; Wine keeps them): asked to paint, it draws them again.
+  HWND patch = static_cast<HWND>(host_.PatchWindowForTesting(hwnd));
+  HDC dc = GetDC(patch);
+  RECT all{0, 0, 400, 400};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(patch, dc);
+  PumpUntil([&] { return ScreenPixel(300, 250) == RGB(0, 0, 0); }, 3000);
+  ASSERT_EQ(ScreenPixel(300, 250), RGB(0, 0, 0));
+  RedrawWindow(patch, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  PumpUntil([&] { return ScreenPixel(300, 250) == RGB(0, 255, 255); }, 3000);
+  EXPECT_EQ(ScreenPixel(300, 250), RGB(0, 255, 255));
+  EXPECT_EQ(ScreenPixel(390, 310), RGB(0, 255, 255));
+
+  // The bar fades out to translucent: the patch, which cannot show that, is
+  // taken away and the window shows it all.
+  barColor = 0x80008000;
+  barOnBody = false;
+  frame(bar);
+  EXPECT_FALSE(host_.PatchWindowForTesting(hwnd));
+  EXPECT_FALSE(IsWindowVisible(patch));
+  PumpUntil([&] { return ScreenPixel(300, 250) == RGB(0, 255, 255); }, 3000);
+  EXPECT_EQ(ScreenPixel(300, 250), RGB(0, 255, 255)) << "the window shows what the patch had shown";
+  EXPECT_EQ(host_.FailedPresents(), 0);
+  host_.DestroyNativeWindow(hwnd);
+}
+
+
 }  // namespace
 }  // namespace SkinUI
