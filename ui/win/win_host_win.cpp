@@ -37,6 +37,8 @@ struct WinWindowData {
   DirtyRects held;
   // The paint under way was started by the host itself, not by WM_PAINT.
   bool directPaint = false;
+  // Invalidated while hidden: the whole client area is drawn once shown.
+  bool changedWhileHidden = false;
   // Where a layered window's small changes go, and the popup that shows them.
   FramePatch route;
   std::unique_ptr<PatchWindow> patch;
@@ -108,6 +110,12 @@ struct WinHostAccess {
   static void WindowPosChanging(WinWindowData* data, const WINDOWPOS& pos) {
     data->host->WindowPosChanging(*data, pos);
   }
+  // The window has just been shown, by whatever call.
+  static void Shown(WinWindowData* data) {
+    if (!data->changedWhileHidden) return;
+    data->changedWhileHidden = false;
+    data->host->Invalidate(data->hwnd, nullptr);
+  }
   static void SendHeldFrame(WinWindowData* data) {
     ::KillTimer(data->hwnd, kHeldFrameTimer);
     data->holding = false;
@@ -154,6 +162,9 @@ LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     data->inputSince = true;
   }
   if (message == WM_WINDOWPOSCHANGING) WinHostAccess::WindowPosChanging(data, *reinterpret_cast<WINDOWPOS*>(lParam));
+  if (message == WM_WINDOWPOSCHANGED && (reinterpret_cast<WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW)) {
+    WinHostAccess::Shown(data);
+  }
   if (message == WM_TIMER && wParam == kHeldFrameTimer) {
     WinHostAccess::SendHeldFrame(data);
     return 0;
@@ -427,6 +438,13 @@ void WinHost::Invalidate(WindowHandle hwnd, const Rect* rect) {
   const Rect part = rect ? rect->Intersect(client) : client;
   if (part.IsEmpty()) return;
   WinWindowData* data = Data(hwnd);
+  if (data && !(GetWindowLongW(H(hwnd), GWL_STYLE) & WS_VISIBLE)) {
+    // Nothing of it is on screen: it is drawn whole once shown (Shown), so
+    // the changes until then need no system invalidation (building the
+    // markup makes hundreds, each a round trip to the server under Wine).
+    data->changedWhileHidden = true;
+    return;
+  }
   DirtyRects invalid;
   invalid.Add(part);
   if (data && data->holding) {

@@ -422,6 +422,42 @@ TEST_F(WinHostTest, PaintDrawsTheDirtyPartIntoTheBackBuffer) {
   host_.DestroyNativeWindow(hwnd);
 }
 
+// Changes made while a window is hidden cost one system invalidation, and
+// none is lost: the first paint once it is shown again, by whatever path,
+// draws them all.
+TEST_F(WinHostTest, ChangesWhileHiddenAreDrawnOnceShown) {
+  for (const uint32_t exStyle : {0u, static_cast<uint32_t>(kWsExLayered)}) {
+    SCOPED_TRACE(exStyle ? "layered" : "plain");
+    TestProc proc(host_);
+    Color left = 0xFF2080F0, right = 0xFF2080F0;
+    PaintWith(proc, [&](ICanvas& canvas, const Rect&) {
+      canvas.FillRect({0, 0, 100, 120}, left);
+      canvas.FillRect({100, 0, 200, 120}, right);
+    });
+    WindowHandle hwnd = Create(proc, {300, 300, 500, 420}, exStyle);
+    ASSERT_TRUE(hwnd);
+    host_.ShowWindow(hwnd, kSwShowNormal);
+    ASSERT_TRUE(PumpUntil([&] { return host_.PaintCount(hwnd) >= 1; }));
+    host_.ShowWindow(hwnd, kSwHide);
+
+    left = 0xFFF02020;
+    const Rect a{10, 10, 20, 20};
+    host_.Invalidate(hwnd, &a);
+    right = 0xFF20F020;
+    const Rect b{150, 90, 160, 100};
+    host_.Invalidate(hwnd, &b);
+    const int paints = host_.PaintCount(hwnd);
+    PumpFor(150);
+    EXPECT_EQ(host_.PaintCount(hwnd), paints) << "a hidden window is not painted";
+
+    ::ShowWindow(static_cast<HWND>(hwnd), SW_SHOWNA);
+    ASSERT_TRUE(PumpUntil([&] { return host_.PaintCount(hwnd) > paints; }));
+    EXPECT_EQ(host_.BackBuffer(hwnd)->PixelAt(50, 60), 0xFFF02020u) << "all of the left half";
+    EXPECT_EQ(host_.BackBuffer(hwnd)->PixelAt(110, 10), 0xFF20F020u) << "all of the right half";
+    host_.DestroyNativeWindow(hwnd);
+  }
+}
+
 TEST_F(WinHostTest, LayeredWindowShowsItsPixelsWithPerPixelAlpha) {
   TestProc proc(host_);
   Color fill = 0xFF0000FF;
