@@ -62,12 +62,17 @@ bool PatchWindow::Show(const GdiplusCanvas& back, const Rect& box, const Rect& p
     box_ = {};
   }
   back_ = &back;
-  const bool placed = box == box_ && IsWindowVisible(hwnd_);
+  const bool visible = IsWindowVisible(hwnd_);
+  const bool placed = visible && box == box_;
   if (!placed) {
     POINT at{box.left, box.top};
+    // Put on top only as it is shown (MayShow has found nothing above the
+    // owner then); moved while shown, it keeps its place below any window
+    // opened over it since.
+    const UINT zorder = visible ? SWP_NOZORDER : SWP_SHOWWINDOW;
     if (!ClientToScreen(owner_, &at) ||
         !SetWindowPos(hwnd_, HWND_TOP, at.x, at.y, box.Width(), box.Height(),
-                      SWP_NOACTIVATE | SWP_NOCOPYBITS | SWP_SHOWWINDOW)) {
+                      SWP_NOACTIVATE | SWP_NOCOPYBITS | zorder)) {
       Hide();
       return false;
     }

@@ -545,11 +545,12 @@ TEST_F(WinHostTest, LayeredWindowPushesOnlyChangesAndPacesItsFrames) {
 // leaving the window showing the same pixels.
 TEST_F(WinHostTest, LayeredWindowShowsSmallChangesThroughAPatch) {
   TestProc proc(host_);
-  const Rect bar{20, 150, 220, 158};
-  Color barColor = 0xFF00FF00;
+  const Rect bar{20, 150, 220, 158}, below{20, 160, 220, 170};
+  Color barColor = 0xFF00FF00, belowColor = 0xFF0000FF;
   PaintWith(proc, [&](ICanvas& canvas, const Rect&) {
     canvas.FillRect({0, 0, 300, 200}, 0xFF0000FF);
     canvas.FillRect(bar, barColor);
+    canvas.FillRect(below, belowColor);
   });
   WindowHandle hwnd = Create(proc, {200, 200, 500, 400}, kWsExLayered);
   ASSERT_TRUE(hwnd);
@@ -599,11 +600,19 @@ TEST_F(WinHostTest, LayeredWindowShowsSmallChangesThroughAPatch) {
   EXPECT_EQ(ScreenPixel(230, 354), RGB(255, 0, 255));
   EXPECT_EQ(ScreenPixel(300, 250), RGB(0, 0, 255));
 
-  // A dialog opened over the patch stays above it while the bar goes on.
+  // A dialog opened over the patch stays above it while the bar goes on,
+  // and when the patch grows to take in another change.
   dialog = openDialog();
   animate(3);
   EXPECT_TRUE(host_.PatchWindowForTesting(hwnd));
   EXPECT_EQ(ScreenPixel(230, 354), RGB(255, 255, 255)) << "the owner's dialog stays above the patch";
+  belowColor = 0xFF800000;
+  host_.Invalidate(hwnd, &below);
+  animate(3);
+  GetWindowRect(patch, &where);
+  EXPECT_EQ(where.bottom, 370) << "the patch grew";
+  PumpFor(100);
+  EXPECT_EQ(ScreenPixel(230, 354), RGB(255, 255, 255)) << "the owner's dialog stays above the grown patch";
   host_.DestroyNativeWindow(dialog);
 
   // A click on the bar reaches the window.
