@@ -644,8 +644,12 @@ void WinHost::WindowPosChanging(WinWindowData& data, const WINDOWPOS& pos) {
   const bool moves = !(pos.flags & SWP_NOMOVE) && (pos.x != now.left || pos.y != now.top);
   const bool resizes =
       !(pos.flags & SWP_NOSIZE) && (pos.cx != now.right - now.left || pos.cy != now.bottom - now.top);
-  if (!moves && !resizes && !(pos.flags & SWP_HIDEWINDOW)) return;
-  // The patch would be left behind: the window below takes its pixels first.
+  // Raised (brought back over another window, say), the window would go
+  // above its patch: Wine's X11 driver does not restack the patch with it.
+  const bool restacks = !(pos.flags & SWP_NOZORDER);
+  if (!moves && !resizes && !restacks && !(pos.flags & SWP_HIDEWINDOW)) return;
+  // The patch would be left behind or below: the window takes its pixels
+  // first, and the next frame shows the patch again on top.
   const Rect stale = TakeDownPatch(data);
   if (!stale.IsEmpty() && data.back && !PresentLayered(data.hwnd, *data.back, stale)) data.shown.Forget();
 }

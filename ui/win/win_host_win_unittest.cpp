@@ -635,7 +635,8 @@ TEST_F(WinHostTest, LayeredWindowShowsSmallChangesThroughAPatch) {
 
 // The patch shows a skinned window's animations only where its pixels are
 // opaque: a large fading picture and the bar go through it together, a
-// change on the translucent rim goes to the window, the patch draws its
+// change on the translucent rim goes to the window, the patch comes back
+// above the window when the window is raised over another one, it draws its
 // pixels again whenever the system asks, and it goes when pixels under it
 // turn translucent.
 TEST_F(WinHostTest, ThePatchLiesOnlyOverOpaquePixelsAndRepaintsWhenAsked) {
@@ -682,6 +683,25 @@ TEST_F(WinHostTest, ThePatchLiesOnlyOverOpaquePixelsAndRepaintsWhenAsked) {
   frame(rim);
   EXPECT_EQ(patchRect(), Union(picture, bar).Offset(200, 200));
 
+  // Another program's window comes over the window, then the window is
+  // brought back to the top: the patch comes back with it, above it.
+  HWND other = CreateWindowExW(0, L"Static", L"", WS_POPUP | WS_VISIBLE, 150, 150, 400, 300, nullptr, nullptr,
+                               nullptr, nullptr);
+  ASSERT_TRUE(other);
+  PumpUntil([&] { return ScreenPixel(300, 250) != RGB(0, 255, 255); }, 3000);
+  SetWindowPos(static_cast<HWND>(hwnd), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  PumpUntil([&] { return ScreenPixel(300, 250) == RGB(0, 255, 255); }, 3000);
+  EXPECT_EQ(ScreenPixel(300, 250), RGB(0, 255, 255)) << "the patch's pixels, not the window's older ones";
+  DestroyWindow(other);
+  pictureColor = 0xFFFFFF00;
+  frame(picture);
+  barColor = 0xFF00FF00;
+  frame(bar);
+  ASSERT_TRUE(host_.PatchWindowForTesting(hwnd));
+  EXPECT_EQ(patchRect(), Union(picture, bar).Offset(200, 200));
+  PumpUntil([&] { return ScreenPixel(300, 250) == RGB(255, 255, 0); }, 3000);
+  EXPECT_EQ(ScreenPixel(300, 250), RGB(255, 255, 0));
+
   // The popup's pixels are lost (Windows may drop a covered window's
   // pixels; Wine keeps them): asked to paint, it draws them again.
   HWND patch = static_cast<HWND>(host_.PatchWindowForTesting(hwnd));
@@ -692,9 +712,9 @@ TEST_F(WinHostTest, ThePatchLiesOnlyOverOpaquePixelsAndRepaintsWhenAsked) {
   PumpUntil([&] { return ScreenPixel(300, 250) == RGB(0, 0, 0); }, 3000);
   ASSERT_EQ(ScreenPixel(300, 250), RGB(0, 0, 0));
   RedrawWindow(patch, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  PumpUntil([&] { return ScreenPixel(300, 250) == RGB(0, 255, 255); }, 3000);
-  EXPECT_EQ(ScreenPixel(300, 250), RGB(0, 255, 255));
-  EXPECT_EQ(ScreenPixel(390, 310), RGB(0, 255, 255));
+  PumpUntil([&] { return ScreenPixel(300, 250) == RGB(255, 255, 0); }, 3000);
+  EXPECT_EQ(ScreenPixel(300, 250), RGB(255, 255, 0));
+  EXPECT_EQ(ScreenPixel(390, 310), RGB(255, 255, 0));
 
   // The bar fades out to translucent: the patch, which cannot show that, is
   // taken away and the window shows it all.
@@ -703,12 +723,11 @@ TEST_F(WinHostTest, ThePatchLiesOnlyOverOpaquePixelsAndRepaintsWhenAsked) {
   frame(bar);
   EXPECT_FALSE(host_.PatchWindowForTesting(hwnd));
   EXPECT_FALSE(IsWindowVisible(patch));
-  PumpUntil([&] { return ScreenPixel(300, 250) == RGB(0, 255, 255); }, 3000);
-  EXPECT_EQ(ScreenPixel(300, 250), RGB(0, 255, 255)) << "the window shows what the patch had shown";
+  PumpUntil([&] { return ScreenPixel(300, 250) == RGB(255, 255, 0); }, 3000);
+  EXPECT_EQ(ScreenPixel(300, 250), RGB(255, 255, 0)) << "the window shows what the patch had shown";
   EXPECT_EQ(host_.FailedPresents(), 0);
   host_.DestroyNativeWindow(hwnd);
 }
-
 
 }  // namespace
 }  // namespace SkinUI
