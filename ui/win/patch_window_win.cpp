@@ -3,6 +3,7 @@
 #include "ui/win/gdiplus_canvas.h"
 
 namespace SkinUI {
+
 bool PatchWindow::Register(HINSTANCE instance) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
