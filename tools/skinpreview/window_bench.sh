@@ -49,7 +49,8 @@ awk -v o="$ours_cpu" -v r="$cpu_percent" \
 
 # Start-up to the visible window, against Wine's own notepad in the same run:
 # from the launch until the window is mapped and visible (xdotool), the
-# median of seven starts each.
+# median of fifteen starts each (with seven the ratio moved by a fifth
+# between runs of the same build).
 visible_ms() {  # NAME COMMAND...: milliseconds until a visible window NAME
   local name=$1; shift
   local s0 pid ms=-1
@@ -87,7 +88,7 @@ else
   ours_name='^QIRA skin preview$' ours_cmd=(wine "$preview" "$wnd" --hold 1500)
 fi
 ours="" theirs=""
-for _ in 1 2 3 4 5 6 7; do
+for _ in $(seq 15); do
   ours="$ours $(visible_ms "$ours_name" timeout -s KILL 30 "${ours_cmd[@]}")"
   theirs="$theirs $(visible_ms 'Notepad$' timeout -s KILL 30 wine notepad)"
 done
