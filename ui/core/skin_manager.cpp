@@ -390,9 +390,7 @@ std::shared_ptr<IImage> SkinManager::GetImage(std::wstring_view path) {
   if (alias != m_imageAliases.end()) file = alias->second;
   std::shared_ptr<IImage> image = m_pPrefetch ? m_pPrefetch->Take(file) : nullptr;
   IRenderer* renderer = GetRenderer();
-  if (image) {
-    m_images.emplace(key, image);
-  } else if (renderer) {
+  if (!image && renderer) {
     if (auto bytes = ReadResourceFile(file)) {
       image = renderer->DecodeImage(*bytes, file);
       if (!image) {
@@ -401,8 +399,8 @@ std::shared_ptr<IImage> SkinManager::GetImage(std::wstring_view path) {
     } else {
       PLOG_WARNING << "image not in the skin package: " << file;
     }
-    m_images.emplace(key, image);  // failures are remembered too
   }
+  if (image || renderer) m_images.emplace(key, image);  // failures are remembered too
   return image;
 }
 
