@@ -127,7 +127,7 @@ bool ParseOptions(int argc, wchar_t** argv, Options& o) {
 // click it.
 class ReportingBox : public installer::CMessageBoxWnd {
  public:
-  explicit ReportingBox(const installer::MsgBoxParams& params) : CMessageBoxWnd(params) {}
+  ReportingBox(const installer::MsgBoxParams& params, WinHost& host) : CMessageBoxWnd(params), host_(host) {}
 
  protected:
   void InitWindow() override {
@@ -136,7 +136,7 @@ class ReportingBox : public installer::CMessageBoxWnd {
   }
   LResult HandleCustomMessage(MsgId msg, WParam wParam, LParam lParam, bool& bHandled) override {
     if (msg != kMsgBoxShown) return CMessageBoxWnd::HandleCustomMessage(msg, wParam, lParam, bHandled);
-    UpdateWindow(static_cast<HWND>(m_hWnd));
+    host_.UpdateNow(m_hWnd);
     const Rect window = Host().GetWindowRect(m_hWnd);
     Out("box " + std::to_string(window.left) + " " + std::to_string(window.top) + " " +
         std::to_string(window.Width()) + " " + std::to_string(window.Height()));
@@ -149,6 +149,9 @@ class ReportingBox : public installer::CMessageBoxWnd {
     Out("boxready");
     return 0;
   }
+
+ private:
+  WinHost& host_;
 };
 
 class PreviewWnd : public WindowImplBaseNew {
@@ -322,7 +325,7 @@ class PreviewWnd : public WindowImplBaseNew {
   void RunBoxes() {
     for (int i = 0; i < options_.boxes; ++i) {
       const installer::MsgBoxParams params = installer::ExitQuestionParams(m_hWnd);
-      ReportingBox box(params);
+      ReportingBox box(params, host_);
       const int bits = box.Run();
       Out("result " + std::to_string(i) + " " + std::to_string(bits) +
           " focus=" + (Host().GetFocus() == m_hWnd ? "1" : "0") +
@@ -369,7 +372,7 @@ int Bench(WinHost& host, PreviewWnd& wnd, int runs) {
   auto repaint = [&](const Rect* part) {
     host.ForgetShownFrameForTesting(hwnd);
     host.Invalidate(hwnd, part);
-    UpdateWindow(static_cast<HWND>(hwnd));
+    host.UpdateNow(hwnd);
   };
   const auto full = Time(runs, [&] { repaint(nullptr); });
   // A repaint that changed nothing: drawn and compared, not pushed. The
@@ -380,7 +383,7 @@ int Bench(WinHost& host, PreviewWnd& wnd, int runs) {
   const int skippedBefore = host.SkippedPaints(hwnd);
   const auto unchanged = Time(runs, [&] {
     host.Invalidate(hwnd, nullptr);
-    UpdateWindow(static_cast<HWND>(hwnd));
+    host.UpdateNow(hwnd);
   });
   const int skipped = host.SkippedPaints(hwnd) - skippedBefore;
   if (gif) gif->SetVisible(true);
@@ -414,7 +417,7 @@ int Bench(WinHost& host, PreviewWnd& wnd, int runs) {
     offscreen.Flush();
   });
   std::printf("installer window %dx%d, %d runs each\n", size.cx, size.cy, runs);
-  std::printf("full repaint (invalidate, WM_PAINT, draw tree, UpdateLayeredWindow): mean %.2f ms, best %.2f ms"
+  std::printf("full repaint (invalidate, the host's paint, draw tree, UpdateLayeredWindow): mean %.2f ms, best %.2f ms"
               " (target: mean at most 8 ms)\n",
               full.first, full.second);
   std::printf("full repaint that changed no pixel (drawn, compared, not pushed): mean %.2f ms; %d of %d not pushed\n",
@@ -470,7 +473,7 @@ int Run(const Options& options) {
   wnd.ApplySteps();
   wnd.CenterWindow();
   wnd.ShowWindow(true, true);
-  UpdateWindow(static_cast<HWND>(wnd.GetHWND()));
+  scope.Host().UpdateNow(wnd.GetHWND());
   wnd.Report();
 
   int rc = 0;

@@ -159,19 +159,19 @@ Figures Time(int runs, F&& f) {
 }
 
 int Bench(WinHost& host, WindowHandle hwnd, Scene& scene, int runs) {
-  // Full repaint through the real path: invalidate all, WM_PAINT, draw into
+  // Full repaint through the real path: invalidate all, the host's paint, draw into
   // the back buffer, UpdateLayeredWindow.
   const int paintsBefore = host.PaintCount(hwnd);
   const Figures full = Time(runs, [&] {
     host.Invalidate(hwnd, nullptr);
-    UpdateWindow(static_cast<HWND>(hwnd));
+    host.UpdateNow(hwnd);
   });
   const int paints = host.PaintCount(hwnd) - paintsBefore;
   // One frame of an animation strip: only a 767x12 band is dirty.
   const Rect strip{26, 452, 793, 464};
   const Figures band = Time(runs, [&] {
     host.Invalidate(hwnd, &strip);
-    UpdateWindow(static_cast<HWND>(hwnd));
+    host.UpdateNow(hwnd);
   });
   GdiplusCanvas offscreen(kWindowSize);
   const Figures draw = Time(runs, [&] {
@@ -186,7 +186,7 @@ int Bench(WinHost& host, WindowHandle hwnd, Scene& scene, int runs) {
     offscreen.Flush();
   });
   std::printf("layered window %dx%d, %d runs each\n", kWindowSize.cx, kWindowSize.cy, runs);
-  std::printf("full repaint (WM_PAINT, draw, UpdateLayeredWindow): mean %.2f ms, best %.2f ms (%d frames shown)\n",
+  std::printf("full repaint (host paint, draw, UpdateLayeredWindow): mean %.2f ms, best %.2f ms (%d frames shown)\n",
               full.mean, full.best, paints);
   std::printf("repaint of a 767x12 band (an animation frame):      mean %.2f ms, best %.2f ms\n", band.mean,
               band.best);
@@ -214,7 +214,7 @@ int Run(const std::wstring& dir, bool bench, int amount) {
   WindowHandle hwnd = CreateCentred(host, proc);
   if (!hwnd) return 2;
   host.ShowWindow(hwnd, kSwShowNormal);
-  UpdateWindow(static_cast<HWND>(hwnd));
+  host.UpdateNow(hwnd);
   const Rect r = host.GetWindowRect(hwnd);
   std::printf("window %d %d %d %d\n", r.left, r.top, r.Width(), r.Height());
   std::fflush(stdout);

@@ -9,8 +9,11 @@
 // nothing when none did; at most one frame every 100 ms unless input came,
 // so animations share frames) with UpdateLayeredWindowIndirect (per-pixel alpha, dirty
 // part only) for WS_EX_LAYERED windows, which must be all client area, and
-// with a blit of the dirty part otherwise. Mouse-move tracking is requested
-// for every window, so WM_MOUSELEAVE arrives when the pointer leaves. A host
+// with a blit of the dirty part otherwise. A layered window is not invalidated
+// through the system: Invalidate posts the host's own paint message, once
+// until it arrives, and the paint needs no WM_PAINT (UpdateNow stands in for
+// UpdateWindow). Mouse-move tracking is requested for every window, so
+// WM_MOUSELEAVE arrives when the pointer leaves. A host
 // and its windows belong to the thread that made them; only Post may be
 // called from other threads.
 #include <cstdint>
@@ -88,6 +91,9 @@ class WinHost final : public IWindowHost {
   uint32_t FrameInterval(WindowHandle hwnd) const override;
   void Invalidate(WindowHandle hwnd, const Rect* rect) override;
   void Paint(WindowHandle hwnd, const std::function<void(ICanvas&, const Rect&)>& draw) override;
+  // Paints at once what was invalidated and not yet painted, as UpdateWindow
+  // does for the system's invalidation (which a layered window does not use).
+  void UpdateNow(WindowHandle hwnd);
 
   // Inspection. Frames put on screen by Paint for the window, paints of a
   // layered window that changed no pixel and so were not put on screen, and
@@ -134,9 +140,15 @@ class WinHost final : public IWindowHost {
   // A layered window about to move, change size or hide leaves no patch behind.
   void WindowPosChanging(WinWindowData& data, const ::tagWINDOWPOS& pos);
   bool RegisterPatchClass();
+  // Asks for a paint of what is pending: a layered window's own paint message
+  // (once until it arrives), the system's invalidation otherwise.
+  void RequestPaint(WinWindowData& data, const Rect& bounds);
 
   void* instance_;
   std::unique_ptr<GdiplusRenderer> renderer_;
+  // The host's paint message for layered windows (registered, so no other
+  // message of the process can have its number).
+  unsigned paintMessage_;
   std::vector<std::unique_ptr<WinWindowData>> windows_;
   std::vector<std::wstring> classes_;
   int failedPresents_ = 0;

@@ -37,6 +37,8 @@ struct WinWindowData {
   DirtyRects held;
   // The paint under way was started by the host itself, not by WM_PAINT.
   bool directPaint = false;
+  // The host's paint message is on its way to a layered window.
+  bool paintPosted = false;
   // Invalidated while hidden: the whole client area is drawn once shown.
   bool changedWhileHidden = false;
   // Where a layered window's small changes go, and the popup that shows them.
@@ -127,19 +129,31 @@ struct WinHostAccess {
       data->host->Invalidate(data->hwnd, held.IsEmpty() ? nullptr : &bounds);
       return;
     }
-    // A layered window is painted here and now, without the system's
-    // invalidation, WM_PAINT and paint DC: under Wine those round trips to the
-    // server cost more than drawing the frame.
     if (held.IsEmpty()) {
       data->pending.Add(Rect{0, 0, 0x7FFFFFFF, 0x7FFFFFFF});
     } else {
       data->pending.Add(held);
     }
+    PaintNow(data);
+  }
+  // A layered window is painted here and now, without the system's
+  // invalidation, WM_PAINT and paint DC: under Wine those round trips to the
+  // server cost more than drawing the frame.
+  static void PaintNow(WinWindowData* data) {
     data->directPaint = true;
     HWND hwnd = data->hwnd;
     data->proc->WindowProc(hwnd, WM_PAINT, 0, 0);
     // The paint may have destroyed the window and its record.
     if (WinWindowData* still = data->host->Data(hwnd)) still->directPaint = false;
+  }
+  static bool IsPaintMessage(const WinWindowData* data, UINT message) {
+    return message == data->host->paintMessage_;
+  }
+  // The host's paint message has arrived; what it was posted for may have
+  // been painted already (UpdateNow, or a WM_PAINT of the system's).
+  static void PostedPaint(WinWindowData* data) {
+    data->paintPosted = false;
+    if (!data->pending.IsEmpty()) PaintNow(data);
   }
 };
 
@@ -169,6 +183,10 @@ LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     WinHostAccess::SendHeldFrame(data);
     return 0;
   }
+  if (WinHostAccess::IsPaintMessage(data, message)) {
+    WinHostAccess::PostedPaint(data);
+    return 0;
+  }
   const LRESULT result = data->proc->WindowProc(hwnd, message, wParam, static_cast<LParam>(lParam));
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(hwnd, 0, 0);
@@ -180,7 +198,9 @@ LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 }  // namespace
 
 WinHost::WinHost(void* instance)
-    : instance_(instance ? instance : GetModuleHandleW(nullptr)), renderer_(std::make_unique<GdiplusRenderer>()) {}
+    : instance_(instance ? instance : GetModuleHandleW(nullptr)),
+      renderer_(std::make_unique<GdiplusRenderer>()),
+      paintMessage_(RegisterWindowMessageW(L"QIRA.SkinUI.LayeredPaint")) {}
 
 WinHost::~WinHost() {
   // Owners take their owned windows with them, so destroy one at a time and
@@ -463,9 +483,33 @@ void WinHost::Invalidate(WindowHandle hwnd, const Rect* rect) {
   // due: the host then paints it itself, without the system's invalidation
   // and WM_PAINT round, which under Wine cost more than the frame.
   if (data && IsLayered(H(hwnd)) && HoldFrame(*data, invalid, true)) return;
-  if (data) data->pending.Add(invalid);
-  RECT r = ToRect(invalid.Bounds());
-  InvalidateRect(H(hwnd), &r, FALSE);
+  if (!data) {
+    RECT r = ToRect(invalid.Bounds());
+    InvalidateRect(H(hwnd), &r, FALSE);
+    return;
+  }
+  data->pending.Add(invalid);
+  RequestPaint(*data, invalid.Bounds());
+}
+
+void WinHost::RequestPaint(WinWindowData& data, const Rect& bounds) {
+  if (IsLayered(data.hwnd) && paintMessage_) {
+    if (data.paintPosted) return;
+    data.paintPosted = PostMessageW(data.hwnd, paintMessage_, 0, 0) != FALSE;
+    if (data.paintPosted) return;
+  }
+  RECT r = ToRect(bounds);
+  InvalidateRect(data.hwnd, &r, FALSE);
+}
+
+void WinHost::UpdateNow(WindowHandle hwnd) {
+  WinWindowData* data = Data(hwnd);
+  if (data && data->paintPosted && !data->pending.IsEmpty()) {
+    // The message, when it comes, finds nothing left to paint.
+    WinHostAccess::PaintNow(data);
+    return;
+  }
+  if (hwnd) UpdateWindow(H(hwnd));
 }
 
 void WinHost::Paint(WindowHandle hwnd, const std::function<void(ICanvas&, const Rect&)>& draw) {

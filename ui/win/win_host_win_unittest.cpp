@@ -491,6 +491,51 @@ TEST_F(WinHostTest, LayeredWindowShowsItsPixelsWithPerPixelAlpha) {
   host_.DestroyNativeWindow(hwnd);
 }
 
+// A layered window's invalidations leave the system's update region alone:
+// the host's own message paints them, all that came before it in one paint,
+// and UpdateNow paints them at once, after which the message paints nothing.
+TEST_F(WinHostTest, LayeredWindowPaintsThroughTheHostsOwnMessage) {
+  host_.SetFramePacingForTesting(false);
+  TestProc proc(host_);
+  Color fill = 0xFF0000FF;
+  std::vector<Rect> dirties;
+  PaintWith(proc, [&](ICanvas& canvas, const Rect& dirty) {
+    dirties.push_back(dirty);
+    canvas.FillRect({0, 0, 200, 120}, fill);
+  });
+  WindowHandle hwnd = Create(proc, {300, 300, 500, 420}, kWsExLayered);
+  ASSERT_TRUE(hwnd);
+  host_.ShowWindow(hwnd, kSwShowNormal);
+  ASSERT_TRUE(PumpUntil([&] { return host_.PaintCount(hwnd) >= 1; }));
+  PumpFor(50);
+  const HWND window = static_cast<HWND>(hwnd);
+
+  fill = 0xFFFF0000;
+  const Rect a{0, 0, 20, 20}, b{100, 60, 120, 80};
+  host_.Invalidate(hwnd, &a);
+  host_.Invalidate(hwnd, &b);
+  EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE)) << "no system invalidation";
+  const size_t draws = dirties.size();
+  const int wmPaints = proc.Count(kMsgPaint);
+  ASSERT_TRUE(PumpUntil([&] { return dirties.size() > draws; }));
+  PumpFor(50);
+  EXPECT_EQ(dirties.size(), draws + 2) << "both parts in one paint, each drawn on its own";
+  EXPECT_EQ(proc.Count(kMsgPaint), wmPaints + 1);
+  EXPECT_EQ(host_.BackBuffer(hwnd)->PixelAt(110, 70), 0xFFFF0000u);
+
+  fill = 0xFF00FF00;
+  host_.Invalidate(hwnd, &a);
+  host_.UpdateNow(hwnd);
+  EXPECT_EQ(dirties.size(), draws + 3) << "painted before UpdateNow returns";
+  EXPECT_EQ(dirties.back(), a);
+  EXPECT_EQ(host_.BackBuffer(hwnd)->PixelAt(10, 10), 0xFF00FF00u);
+  PumpFor(100);
+  EXPECT_EQ(dirties.size(), draws + 3) << "the message that follows has nothing left to paint";
+  EXPECT_EQ(host_.FailedPresents(), 0);
+  host_.DestroyNativeWindow(hwnd);
+  host_.SetFramePacingForTesting(true);
+}
+
 // A layered window pushes only repaints that change pixels, and at most one
 // frame every 100 ms: a change right after a frame waits for the interval
 // (with whatever else changed meanwhile) unless input came.
