@@ -95,6 +95,17 @@ class WinHostTest : public ::testing::Test {
     PumpUntil([] { return false; }, ms);
   }
 
+  // A layered window at `rect`, shown and painted once; null when it could
+  // not be made or its first frame did not come.
+  WindowHandle ShowLayered(TestProc& proc, Rect rect) {
+    WindowHandle hwnd = Create(proc, rect, kWsExLayered);
+    if (!hwnd) return nullptr;
+    host_.ShowWindow(hwnd, kSwShowNormal);
+    if (PumpUntil([&] { return host_.PaintCount(hwnd) >= 1; })) return hwnd;
+    host_.DestroyNativeWindow(hwnd);
+    return nullptr;
+  }
+
   // Left clicks at screen point (x, y) until `proc` has a button-up. The X
   // server maps a window some time after ShowWindow returns; on a busy machine
   // a first click can reach the root window instead. False after ten tries.
@@ -466,10 +477,8 @@ TEST_F(WinHostTest, LayeredWindowShowsItsPixelsWithPerPixelAlpha) {
     dirties.push_back(dirty);
     canvas.FillRect({0, 0, 100, 120}, fill);  // opaque left half; the right half stays clear
   });
-  WindowHandle hwnd = Create(proc, {300, 300, 500, 420}, kWsExLayered);
-  ASSERT_TRUE(hwnd);
-  host_.ShowWindow(hwnd, kSwShowNormal);
-  ASSERT_TRUE(PumpUntil([&] { return host_.PaintCount(hwnd) >= 1; }));
+  WindowHandle hwnd = ShowLayered(proc, {300, 300, 500, 420});
+  ASSERT_TRUE(hwnd) << "a layered window made, shown and painted";
   EXPECT_EQ(dirties.back(), (Rect{0, 0, 200, 120}));
   // The X server shows the window's pixels a while after the update.
   PumpUntil([&] { return ScreenPixel(340, 360) == RGB(0, 0, 255); }, 3000);
@@ -503,10 +512,8 @@ TEST_F(WinHostTest, LayeredWindowPaintsThroughTheHostsOwnMessage) {
     dirties.push_back(dirty);
     canvas.FillRect({0, 0, 200, 120}, fill);
   });
-  WindowHandle hwnd = Create(proc, {300, 300, 500, 420}, kWsExLayered);
-  ASSERT_TRUE(hwnd);
-  host_.ShowWindow(hwnd, kSwShowNormal);
-  ASSERT_TRUE(PumpUntil([&] { return host_.PaintCount(hwnd) >= 1; }));
+  WindowHandle hwnd = ShowLayered(proc, {300, 300, 500, 420});
+  ASSERT_TRUE(hwnd) << "a layered window made, shown and painted";
   PumpFor(50);
   const HWND window = static_cast<HWND>(hwnd);
 
@@ -547,10 +554,8 @@ TEST_F(WinHostTest, LayeredWindowPushesOnlyChangesAndPacesItsFrames) {
     dirties.push_back(dirty);
     canvas.FillRect({0, 0, 100, 120}, fill);
   });
-  WindowHandle hwnd = Create(proc, {300, 300, 500, 420}, kWsExLayered);
-  ASSERT_TRUE(hwnd);
-  host_.ShowWindow(hwnd, kSwShowNormal);
-  ASSERT_TRUE(PumpUntil([&] { return host_.PaintCount(hwnd) >= 1; }));
+  WindowHandle hwnd = ShowLayered(proc, {300, 300, 500, 420});
+  ASSERT_TRUE(hwnd) << "a layered window made, shown and painted";
   PumpFor(150);  // past the frame interval
 
   // Unchanged: drawn, not pushed.
@@ -597,10 +602,8 @@ TEST_F(WinHostTest, LayeredWindowShowsSmallChangesThroughAPatch) {
     canvas.FillRect(bar, barColor);
     canvas.FillRect(below, belowColor);
   });
-  WindowHandle hwnd = Create(proc, {200, 200, 500, 400}, kWsExLayered);
-  ASSERT_TRUE(hwnd);
-  host_.ShowWindow(hwnd, kSwShowNormal);
-  ASSERT_TRUE(PumpUntil([&] { return host_.PaintCount(hwnd) >= 1; }));
+  WindowHandle hwnd = ShowLayered(proc, {200, 200, 500, 400});
+  ASSERT_TRUE(hwnd) << "a layered window made, shown and painted";
   EXPECT_FALSE(host_.PatchWindowForTesting(hwnd)) << "a whole frame goes to the window";
 
   const Color colors[] = {0xFFFF0000, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
@@ -698,10 +701,8 @@ TEST_F(WinHostTest, ThePatchLiesOnlyOverOpaquePixelsAndRepaintsWhenAsked) {
     canvas.FillRect(picture, pictureColor);
     canvas.FillRect(bar, barColor);
   });
-  WindowHandle hwnd = Create(proc, {200, 200, 500, 400}, kWsExLayered);
-  ASSERT_TRUE(hwnd);
-  host_.ShowWindow(hwnd, kSwShowNormal);
-  ASSERT_TRUE(PumpUntil([&] { return host_.PaintCount(hwnd) >= 1; }));
+  WindowHandle hwnd = ShowLayered(proc, {200, 200, 500, 400});
+  ASSERT_TRUE(hwnd) << "a layered window made, shown and painted";
   auto frame = [&](const Rect& part) {
     const int paints = host_.PaintCount(hwnd);
     host_.Invalidate(hwnd, &part);
