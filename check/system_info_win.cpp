@@ -4,6 +4,7 @@
 #include <objbase.h>
 #include <wbemidl.h>
 
+#include "common/base/com_win.h"
 #include "common/log/log.h"
 
 namespace {
@@ -22,31 +23,24 @@ IWbemServices* Services(void* p) { return static_cast<IWbemServices*>(p); }
 bool QueryNames(IWbemServices* services, const wchar_t* query, std::vector<std::wstring>& out,
                 const char* prefix, const char* label) {
   if (!services) return false;
-  IEnumWbemClassObject* items = nullptr;
-  BSTR language = SysAllocString(L"WQL");
-  BSTR text = SysAllocString(query);
-  const HRESULT hr = services->ExecQuery(
-      language, text, WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr, &items);
-  SysFreeString(language);
-  SysFreeString(text);
+  VaroBase::ComRef<IEnumWbemClassObject> items;
+  const VaroBase::Bstr language(L"WQL");
+  const VaroBase::Bstr text(query);
+  const HRESULT hr = services->ExecQuery(language.get(), text.get(),
+                                         WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr, items.Put());
   if (FAILED(hr) || !items) return false;
   for (;;) {
-    IWbemClassObject* object = nullptr;
+    VaroBase::ComRef<IWbemClassObject> object;
     ULONG returned = 0;
-    items->Next(WBEM_INFINITE, 1, &object, &returned);
+    items->Next(WBEM_INFINITE, 1, object.Put(), &returned);
     if (returned == 0 || !object) break;
-    VARIANT value;
-    VariantInit(&value);
-    if (SUCCEEDED(object->Get(L"Name", 0, &value, nullptr, nullptr)) && value.vt == VT_BSTR) {
-      std::wstring name(value.bstrVal ? value.bstrVal : L"",
-                        value.bstrVal ? SysStringLen(value.bstrVal) : 0);
-      out.push_back(name);
-      PLOG_AS(plog::info, label) << prefix << name;
+    VaroBase::Variant value;
+    if (SUCCEEDED(object->Get(L"Name", 0, value.Put(), nullptr, nullptr)) && value.value().vt == VT_BSTR) {
+      const BSTR name = value.value().bstrVal;
+      out.emplace_back(name ? name : L"", name ? SysStringLen(name) : 0);
+      PLOG_AS(plog::info, label) << prefix << out.back();
     }
-    VariantClear(&value);
-    object->Release();
   }
-  items->Release();
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <oleauto.h>
 #include <wbemidl.h>
 
+#include "common/base/com_win.h"
 #include "report/os_version.h"
 #include "report/smbios_reader_win.h"
 #include "report/system_identity_sources.h"
@@ -10,53 +11,14 @@
 namespace identity {
 namespace {
 
+using VaroBase::Bstr;
+using VaroBase::ComRef;
+using VaroBase::Variant;
+
 constexpr DWORD kRawSmbiosProvider = 0x52534D42;  // 'RSMB'
 constexpr size_t kRawSmbiosHeader = 8;            // method, major, minor, revision, length
 
 using GetSystemFirmwareTableFn = UINT(WINAPI*)(DWORD, DWORD, PVOID, DWORD);
-
-// An owned COM interface reference.
-template <typename T>
-class ComRef {
- public:
-  ComRef() = default;
-  ~ComRef() {
-    if (p_) p_->Release();
-  }
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  T* get() const { return p_; }
-  T* operator->() const { return p_; }
-  T** put() { return &p_; }
-  void** put_void() { return reinterpret_cast<void**>(&p_); }
-
- private:
-  T* p_ = nullptr;
-};
-
-class Bstr {
- public:
-  explicit Bstr(const wchar_t* text) : s_(SysAllocString(text)) {}
-  ~Bstr() { SysFreeString(s_); }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  BSTR get() const { return s_; }
-
- private:
-  BSTR s_;
-};
-
-class Variant {
- public:
-  Variant() { VariantInit(&v_); }
-  ~Variant() { VariantClear(&v_); }
-  Variant(const Variant&) = delete;
-  Variant& operator=(const Variant&) = delete;
-  VARIANT* get() { return &v_; }
-
- private:
-  VARIANT v_;
-};
 
 // COM in the multithreaded apartment for the life of the object, when it can be had.
 class MtaSession {
@@ -121,12 +83,12 @@ std::optional<std::vector<uint8_t>> ReadSmbiosFromWmi() {
   if (!com.ok()) return std::nullopt;
   ComRef<IWbemLocator> locator;
   if (FAILED(CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator,
-                              locator.put_void())))
+                              locator.PutVoid())))
     return std::nullopt;
   ComRef<IWbemServices> services;
   Bstr ns(L"ROOT\\WMI");
   if (FAILED(locator->ConnectServer(ns.get(), nullptr, nullptr, nullptr, 0, nullptr, nullptr,
-                                    services.put())))
+                                    services.Put())))
     return std::nullopt;
   if (FAILED(CoSetProxyBlanket(services.get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr,
                                RPC_C_AUTHN_LEVEL_CALL, RPC_C_IMP_LEVEL_IMPERSONATE, nullptr,
@@ -134,16 +96,16 @@ std::optional<std::vector<uint8_t>> ReadSmbiosFromWmi() {
     return std::nullopt;
   ComRef<IEnumWbemClassObject> objects;
   Bstr className(L"MSSMBios_RawSMBiosTables");
-  if (FAILED(services->CreateInstanceEnum(className.get(), 0, nullptr, objects.put())))
+  if (FAILED(services->CreateInstanceEnum(className.get(), 0, nullptr, objects.Put())))
     return std::nullopt;
   ComRef<IWbemClassObject> object;
   ULONG count = 0;
-  if (objects->Next(WBEM_INFINITE, 1, object.put(), &count) != WBEM_S_NO_ERROR || count != 1)
+  if (objects->Next(WBEM_INFINITE, 1, object.Put(), &count) != WBEM_S_NO_ERROR || count != 1)
     return std::nullopt;
   Variant major, minor, data;
-  object->Get(L"SmbiosMajorVersion", 0, major.get(), nullptr, nullptr);
-  object->Get(L"SmbiosMinorVersion", 0, minor.get(), nullptr, nullptr);
-  if (FAILED(object->Get(L"SMBiosData", 0, data.get(), nullptr, nullptr))) return std::nullopt;
+  object->Get(L"SmbiosMajorVersion", 0, major.Put(), nullptr, nullptr);
+  object->Get(L"SmbiosMinorVersion", 0, minor.Put(), nullptr, nullptr);
+  if (FAILED(object->Get(L"SMBiosData", 0, data.Put(), nullptr, nullptr))) return std::nullopt;
   return CopyByteArray(data.get());
 }
 
