@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace delivery {
 namespace {
@@ -15,7 +16,10 @@ namespace fs = std::filesystem;
 class PackageFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / "qira_package_file_test";
+    // A folder of each case's own: on Linux the cases run as parallel
+    // processes, and one's clean-up must not take the other's files.
+    dir_ = fs::temp_directory_path() /
+           ("qira_package_file_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     ASSERT_TRUE(CreateFolders((dir_ / "a" / "b").wstring()));  // with its parents
   }
