@@ -25,6 +25,8 @@ class PackageFile {
   static PackageFile CreateForWriting(const std::wstring& path, uint32_t& error);
   // An existing file, read access, no sharing.
   static PackageFile OpenForReading(const std::wstring& path, uint32_t& error);
+  // Takes ownership of a file the platform has opened.
+  static PackageFile Adopt(VaroBase::NativeFile file);
 
   bool is_open() const;
   // Writes all of `size` bytes; false with `error` set otherwise.

@@ -22,53 +22,31 @@ bool LockExclusive(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
 }  // namespace
 
-PackageFile::PackageFile(PackageFile&& other) noexcept : file_(other.file_), open_(other.open_) {
-  other.open_ = false;
-}
-
-PackageFile& PackageFile::operator=(PackageFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    file_ = other.file_;
-    open_ = other.open_;
-    other.open_ = false;
-  }
-  return *this;
-}
-
 PackageFile PackageFile::CreateForWriting(const std::wstring& path, uint32_t& error) {
-  PackageFile f;
   const int fd = open(Native(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = static_cast<uint32_t>(errno);
-    return f;
+    return {};
   }
   // Truncate only once the lock is ours, as a sharing violation on Windows
   // leaves the other handle's file untouched.
   if (!LockExclusive(fd) || ftruncate(fd, 0) != 0) {
     error = static_cast<uint32_t>(errno);
     close(fd);
-    return f;
+    return {};
   }
-  f.file_ = fd;
-  f.open_ = true;
-  return f;
+  return Adopt(fd);
 }
 
 PackageFile PackageFile::OpenForReading(const std::wstring& path, uint32_t& error) {
-  PackageFile f;
   const int fd = open(Native(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 || !LockExclusive(fd)) {
     error = static_cast<uint32_t>(errno);
     if (fd >= 0) close(fd);
-    return f;
+    return {};
   }
-  f.file_ = fd;
-  f.open_ = true;
-  return f;
+  return Adopt(fd);
 }
-
-bool PackageFile::is_open() const { return open_; }
 
 bool PackageFile::Write(const void* data, size_t size, uint32_t& error) {
   const char* p = static_cast<const char*>(data);

@@ -4,48 +4,27 @@
 #include <shlobj.h>
 
 namespace delivery {
+namespace {
 
-PackageFile::PackageFile(PackageFile&& other) noexcept : file_(other.file_), open_(other.open_) {
-  other.open_ = false;
-}
-
-PackageFile& PackageFile::operator=(PackageFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    file_ = other.file_;
-    open_ = other.open_;
-    other.open_ = false;
-  }
-  return *this;
-}
-
-PackageFile PackageFile::CreateForWriting(const std::wstring& path, uint32_t& error) {
-  PackageFile f;
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+// An open file of the given access and creation rule, shared with no other handle.
+PackageFile Open(const std::wstring& path, DWORD access, DWORD disposition, uint32_t& error) {
+  HANDLE h = CreateFileW(path.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     error = GetLastError();
-    return f;
+    return {};
   }
-  f.file_ = h;
-  f.open_ = true;
-  return f;
+  return PackageFile::Adopt(h);
+}
+
+}  // namespace
+
+PackageFile PackageFile::CreateForWriting(const std::wstring& path, uint32_t& error) {
+  return Open(path, GENERIC_WRITE, CREATE_ALWAYS, error);
 }
 
 PackageFile PackageFile::OpenForReading(const std::wstring& path, uint32_t& error) {
-  PackageFile f;
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    error = GetLastError();
-    return f;
-  }
-  f.file_ = h;
-  f.open_ = true;
-  return f;
+  return Open(path, GENERIC_READ, OPEN_EXISTING, error);
 }
-
-bool PackageFile::is_open() const { return open_; }
 
 bool PackageFile::Write(const void* data, size_t size, uint32_t& error) {
   const char* p = static_cast<const char*>(data);
