@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "check/system_info.h"
+#include "common/base/scratch_folder.h"
 #include "common/log/log.h"
 #include "tools/devserver/dev_server.h"
 #include "common/log/testing/memory_appender.h"
@@ -16,22 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using plog::MemoryAppender;
-
 const char* kConfig = R"({"app":{"space_req":1073741824,"main_exe":"QIRA.exe","installer":
   {"name":"setup.exe","url":"http://127.0.0.1/setup.exe","size":10,"md5":"00112233445566778899aabbccddeeff"}}})";
 
 class MachineCheckTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static MemoryAppender appender;
-    appender_ = &appender;
-    plog::init(plog::info, &appender);
-  }
+  static void SetUpTestSuite() { plog::TestLog(); }
 
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qira_check_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ = VaroBase::scratch::CaseFolder("qira_check_");
     fs::create_directories(dir_ / "config");
     devserver::Options o;
     o.catalog = dir_;
@@ -43,7 +37,7 @@ class MachineCheckTest : public ::testing::Test {
     CGetSystemInfo::GetMutableInstance().SetFakeMachineForTesting({});
     services_.requirementsUrl = RequirementsUrl(server_->BaseUrl());
     services_.query = {28, 1110, "1.0.0.5"};
-    appender_->Take();
+    plog::TestLog().Take();
   }
   void TearDown() override {
     server_.reset();
@@ -68,18 +62,16 @@ class MachineCheckTest : public ::testing::Test {
   }
   int Check() { return CheckSystemEnvCfgInfo(state_, CGetSystemInfo::GetMutableInstance(), services_); }
   bool Logged(const std::string& line) {
-    for (const auto& l : appender_->Take())
+    for (const auto& l : plog::TestLog().Take())
       if (l == line) return true;
     return false;
   }
 
-  static MemoryAppender* appender_;
   fs::path dir_;
   std::unique_ptr<devserver::DevServer> server_;
   CheckServices services_;
   CheckState state_;
 };
-MemoryAppender* MachineCheckTest::appender_ = nullptr;
 
 const std::string kCheckLabel = "[CWebInstWnd::CheckSystemEnvCfgInfo] ";
 
@@ -178,7 +170,7 @@ TEST_F(MachineCheckTest, DroppedOrMalformedAnswersAreRequestFailures) {
 TEST_F(MachineCheckTest, UnreachableServiceIsARequestFailure) {
   services_.requirementsUrl = "http://127.0.0.1:1/api/int_qira_requires";
   EXPECT_EQ(Check(), CHECK_REQUEST_FAILED);
-  const auto lines = appender_->Take();
+  const auto lines = plog::TestLog().Take();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0].rfind("ERROR [CWebInstWnd::RequestModelEvnConfig] ", 0), 0u) << lines[0];
 }

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "common/base/digest.h"
+#include "common/base/scratch_folder.h"
 #include "common/base/strings.h"
 #include "common/log/log.h"
 #include "delivery/progress_texts.h"
@@ -29,8 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-using plog::MemoryAppender;
 
 // Records the run's calls as short texts, in order.
 class RecordingObserver : public IDownloadObserver {
@@ -85,20 +84,14 @@ std::string ReadAll(const fs::path& p) {
 
 class DownloadRunTest : public ::testing::Test {
  public:
-  static void SetUpTestSuite() {
-    static MemoryAppender appender;
-    appender_ = &appender;
-    plog::init(plog::info, &appender);
-  }
+  static void SetUpTestSuite() { plog::TestLog(); }
 
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qira_dl_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
+    dir_ = VaroBase::scratch::CaseFolder("qira_dl_");
     fs::create_directories(dir_ / "served");
     installPath_ = (dir_ / "inst" / "QIRA").wstring();
     provider_.AcquireContext();
-    appender_->Take();
+    plog::TestLog().Take();
   }
   void TearDown() override {
     server_.reset();
@@ -160,7 +153,7 @@ class DownloadRunTest : public ::testing::Test {
     for (const auto& line : log_) if (line.find(text) != std::string::npos) return true;
     return false;
   }
-  void TakeLog() { log_ = appender_->Take(); }
+  void TakeLog() { log_ = plog::TestLog().Take(); }
   bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
     const auto deadline = Clock::now() + limit;
     while (!done()) {
@@ -170,7 +163,6 @@ class DownloadRunTest : public ::testing::Test {
     return true;
   }
 
-  static MemoryAppender* appender_;
   fs::path dir_;
   std::wstring installPath_;
   std::unique_ptr<devserver::DevServer> server_;
@@ -184,7 +176,6 @@ class DownloadRunTest : public ::testing::Test {
   std::thread worker_;
   std::vector<std::string> log_;
 };
-MemoryAppender* DownloadRunTest::appender_ = nullptr;
 
 using Calls = std::vector<std::string>;
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/base/scratch_folder.h"
 #include "delivery/scripted_process_runner.h"
 #include "report/channel.h"
 
@@ -68,9 +69,7 @@ TEST(InstallRunTest, KeepOptionIsAWholeCaseSensitiveArgumentAfterTheProgram) {
 class InstallerRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("qira_install_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
+    root_ = VaroBase::scratch::CaseFolder("qira_install_");
     plan_ = PlanFor((root_ / "QIRA").wstring(), {L"model.bin", L"data.bin"});
     fs::create_directories(fs::path(plan_.tempFolder));
     for (const auto& item : plan_.items) std::ofstream(fs::path(item.path)) << "x";

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "common/base/scratch_folder.h"
+
 namespace delivery {
 namespace {
 
@@ -16,11 +18,7 @@ namespace fs = std::filesystem;
 class PackageFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A folder of each case's own: on Linux the cases run as parallel
-    // processes, and one's clean-up must not take the other's files.
-    dir_ = fs::temp_directory_path() /
-           ("qira_package_file_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
+    dir_ = VaroBase::scratch::CaseFolder("qira_package_file_");
     ASSERT_TRUE(CreateFolders((dir_ / "a" / "b").wstring()));  // with its parents
   }
   void TearDown() override { fs::remove_all(dir_); }

@@ -10,6 +10,7 @@
 
 #include "check/system_info.h"
 #include "common/base/path.h"
+#include "common/base/scratch_folder.h"
 #include "common/log/log.h"
 #include "delivery/fake_shell.h"
 #include "delivery/scripted_process_runner.h"
@@ -29,8 +30,6 @@ using namespace SkinUI;
 using delivery::FakeShell;
 using delivery::ScriptedProcessRunner;
 
-using plog::MemoryAppender;
-
 bool Has(const std::vector<std::string>& lines, const std::string& text) {
   for (const auto& line : lines)
     if (line.find(text) != std::string::npos) return true;
@@ -40,17 +39,13 @@ bool Has(const std::vector<std::string>& lines, const std::string& text) {
 class InstallPageTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static MemoryAppender appender;
-    appender_ = &appender;
-    plog::init(plog::info, &appender);
+    plog::TestLog();
     ClientInfo::Instance().Collect();  // this program's name has no channel: 1110
   }
 
   void SetUp() override {
     RegisterResourcePackage(skin::EmbeddedPackage());
-    dir_ = fs::temp_directory_path() /
-           ("qira_inst_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
+    dir_ = VaroBase::scratch::CaseFolder("qira_inst_");
     fs::create_directories(dir_ / "catalog" / "config");
     std::ofstream(dir_ / "catalog" / "config" / "std.json")
         << R"({"app":{"space_req":1,"main_exe":"QIRA.exe","args":"--from-installer","installer":)"
@@ -72,7 +67,7 @@ class InstallPageTest : public ::testing::Test {
     plan_ = delivery::MakeDownloadPlan((dir_ / "My Apps" / "QIRA").wstring(), config);
     fs::create_directories(fs::path(plan_.tempFolder));
     for (const auto& item : plan_.items) std::ofstream(fs::path(item.path)) << "x";
-    appender_->Take();
+    plog::TestLog().Take();
   }
   void TearDown() override {
     wnd_.reset();
@@ -139,7 +134,6 @@ class InstallPageTest : public ::testing::Test {
     Host().PostClick(hwnd_, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   }
 
-  static MemoryAppender* appender_;
   fs::path dir_;
   std::unique_ptr<devserver::DevServer> server_;
   delivery::DownloadPlan plan_;
@@ -148,7 +142,6 @@ class InstallPageTest : public ::testing::Test {
   FakeShell* shell_ = nullptr;
   WindowHandle hwnd_ = nullptr;
 };
-MemoryAppender* InstallPageTest::appender_ = nullptr;
 
 TEST_F(InstallPageTest, SuccessShowsTheLaunchPanelAndRemovesTheDownload) {
   Open();
@@ -176,7 +169,7 @@ TEST_F(InstallPageTest, SuccessShowsTheLaunchPanelAndRemovesTheDownload) {
   ASSERT_TRUE(PumpUntil([&] { return runner_->ClosedCount() == 1; }));
   EXPECT_EQ(FilesLeft(), 0);
   EXPECT_FALSE(fs::exists(fs::path(plan_.tempFolder)));
-  const auto log = appender_->Take();
+  const auto log = plog::TestLog().Take();
   EXPECT_FALSE(Has(log, "Installer exitcode"));
   EXPECT_TRUE(Has(log, "INFO [CWebInstWnd::StartInstall::lambda] run installer: "));
 }
@@ -205,7 +198,7 @@ TEST_F(InstallPageTest, FailuresAndTheKeepOption) {
     ASSERT_TRUE(PumpUntil([&] { return Events().size() == 3; }));
     ASSERT_TRUE(PumpUntil([&] { return runner_->ClosedCount() == 1 || c.script.startFails; }));
     PumpFor(100ms);
-    const auto log = appender_->Take();
+    const auto log = plog::TestLog().Take();
     EXPECT_TRUE(CloseEnabled());
     EXPECT_EQ(FilesLeft(), 3);  // kept for the next run
     if (!c.logged) {

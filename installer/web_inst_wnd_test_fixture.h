@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "check/system_info.h"
+#include "common/base/scratch_folder.h"
 #include "installer/web_inst_wnd.h"
 #include "skin/embedded_skin.h"
 #include "tools/devserver/dev_server.h"
@@ -32,8 +33,7 @@ class WebInstWndTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterResourcePackage(skin::EmbeddedPackage());
-    dir_ = fs::temp_directory_path() /
-           ("qira_wnd_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ = VaroBase::scratch::CaseFolder("qira_wnd_");
     fs::create_directories(dir_ / "config");
     std::ofstream(dir_ / "config" / "std.json") << kConfig;
     devserver::Options o;

@@ -23,8 +23,6 @@ using nlohmann::json;
 
 constexpr char kPcid[] = "0123456789abcdef0123456789abcdef";
 
-using plog::MemoryAppender;
-
 template <typename Predicate>
 bool WaitFor(Predicate done, std::chrono::milliseconds limit = 10s) {
   const auto end = std::chrono::steady_clock::now() + limit;
@@ -37,11 +35,7 @@ bool WaitFor(Predicate done, std::chrono::milliseconds limit = 10s) {
 
 class HttpReporterTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static MemoryAppender appender;
-    appender_ = &appender;
-    plog::init(plog::info, &appender);
-  }
+  static void SetUpTestSuite() { plog::TestLog(); }
 
   void SetUp() override {
     info_.appid = 28;
@@ -51,7 +45,7 @@ class HttpReporterTest : public ::testing::Test {
     std::strcpy(info_.pcid, kPcid);
     server_ = std::make_unique<devserver::DevServer>(devserver::Options{});
     ASSERT_TRUE(server_->Start());
-    appender_->Take();
+    plog::TestLog().Take();
   }
 
   std::unique_ptr<CHttpAsyncReporter> Reporter() {
@@ -72,12 +66,9 @@ class HttpReporterTest : public ::testing::Test {
     return codes;
   }
 
-  static MemoryAppender* appender_;
   ClientInfo info_;
   std::unique_ptr<devserver::DevServer> server_;
 };
-
-MemoryAppender* HttpReporterTest::appender_ = nullptr;
 
 TEST_F(HttpReporterTest, EachReportGoesToItsPathWithItsContentTypeAndSignedBody) {
   auto reporter = Reporter();
@@ -124,7 +115,7 @@ TEST_F(HttpReporterTest, EachReportGoesToItsPathWithItsContentTypeAndSignedBody)
   EXPECT_EQ(counter["pcid"], kPcid);
   EXPECT_EQ(counter["unionid"], 1110);
   EXPECT_EQ(counter["os"], report::CurrentOsVersionValue());
-  EXPECT_TRUE(appender_->Take().empty());
+  EXPECT_TRUE(plog::TestLog().Take().empty());
 }
 
 TEST_F(HttpReporterTest, DescramblingTheCounterBodyGivesTheJsonTextBack) {
@@ -177,7 +168,7 @@ TEST_F(HttpReporterTest, StopWhileSendingToAStalledServiceDropsTheLastReportWith
   reporter->ReportEvent(900001);  // after Stop: stays queued, never sent
   std::this_thread::sleep_for(200ms);
   EXPECT_TRUE(server_->Reports().empty());
-  EXPECT_TRUE(appender_->Take().empty());
+  EXPECT_TRUE(plog::TestLog().Take().empty());
 }
 
 TEST_F(HttpReporterTest, UnreachableServiceChangesNothingAndLogsNothing) {
@@ -199,7 +190,7 @@ TEST_F(HttpReporterTest, UnreachableServiceChangesNothingAndLogsNothing) {
   EXPECT_TRUE(reports[0].signatureOk);
   reporter.ReportEvent(900003);
   reporter.Stop();
-  EXPECT_TRUE(appender_->Take().empty());
+  EXPECT_TRUE(plog::TestLog().Take().empty());
 }
 
 }  // namespace

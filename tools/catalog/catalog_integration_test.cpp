@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/base/digest.h"
+#include "common/base/scratch_folder.h"
 #include "tools/catalog/cli.h"
 #include "tools/devserver/dev_server.h"
 
@@ -61,8 +62,7 @@ TEST(SampleCatalogTest, CheckAndFitTheServedList) {
 class VerifyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qira_catalog_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ = VaroBase::scratch::CaseFolder("qira_catalog_");
     fs::create_directories(dir_ / "config");
     fs::create_directories(dir_ / "files");
     // The fetches' scratch files go to a folder of this test's own (each test

@@ -26,4 +26,14 @@ class MemoryAppender : public IAppender {
   std::vector<std::string> lines_;
 };
 
+// The tests' one memory appender, made the logger's (at INFO) by the first
+// call; later calls return the same appender. Make the first call before any
+// thread logs (a fixture's SetUpTestSuite), as `init` requires.
+inline MemoryAppender& TestLog() {
+  static MemoryAppender appender;
+  static const bool installed = (init(info, &appender), true);
+  (void)installed;
+  return appender;
+}
+
 }  // namespace plog
