@@ -90,6 +90,7 @@ class InstallPageTest : public ::testing::Test {
     ASSERT_NE(wnd_->Create(nullptr, L"QIRA 助手安装程序", kWsPopup | kWsSysMenu | kWsMinimizeBox, 0),
               nullptr);
     hwnd_ = wnd_->GetHWND();
+    wnd_->ShowWindow(true, true);  // the workers start after its first frame
     ASSERT_TRUE(PumpUntil([&] { return Page(L"tab_main") == 1; }));
     Tab(L"tab_main")->SelectPage(3);
     wnd_->SetDownloadPlanForTesting(plan_);

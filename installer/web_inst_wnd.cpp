@@ -1,5 +1,7 @@
 #include "installer/web_inst_wnd.h"
 
+#include <chrono>
+
 #include "check/system_info.h"
 #include "common/base/strings.h"
 #include "common/log/log.h"
@@ -10,6 +12,13 @@
 
 using namespace SkinUI;
 using namespace installer;
+
+namespace {
+
+// How long the workers wait for the window's first frame at the most.
+constexpr std::chrono::milliseconds kFirstFrameWaitLimit{1000};
+
+}  // namespace
 
 installer::WindowSettings installer::WindowSettings::FromBuild() {
   return {QIRA_REQUIRE_HOST, base::Utf8ToWide(QIRA_LICENSE_URL), base::Utf8ToWide(QIRA_CONTACT_URL)};
@@ -48,6 +57,7 @@ CWebInstWnd::CWebInstWnd(WindowSettings settings, std::unique_ptr<IEventReporter
 
 CWebInstWnd::~CWebInstWnd() {
   // The workers join here at the latest, before the members they use go.
+  m_firstFrame->Set();
   m_worker.Stop();
   m_pReporter->Stop();
   std::lock_guard<std::mutex> guard(m_pendingLock);
@@ -94,6 +104,12 @@ LResult CWebInstWnd::HandleCustomMessage(MsgId msg, WParam wParam, LParam lParam
   return 0;
 }
 
+LResult CWebInstWnd::HandleMessage(MsgId msg, WParam wParam, LParam lParam) {
+  const LResult result = WindowImplBaseNew::HandleMessage(msg, wParam, lParam);
+  if (msg == kMsgPaint) m_firstFrame->Set();
+  return result;
+}
+
 void CWebInstWnd::PostClose(int code) {
   if (m_hWnd && Host().IsWindow(m_hWnd)) PostMessage(kMsgClose, static_cast<WParam>(code), 0);
 }
@@ -110,7 +126,9 @@ bool CWebInstWnd::ResponseDefaultKeyEvent(WParam) { return false; }
 
 void CWebInstWnd::InitWindow() {
   m_worker.Start();
+  m_worker.PostWaitFor(m_firstFrame, kFirstFrameWaitLimit);
   m_pReporter->Initialize(ClientInfo::Instance());
+  m_pReporter->HoldUntil(m_firstFrame, kFirstFrameWaitLimit);
 
   m_pTabMain = Find<CTabLayoutUI>(L"tab_main");
   m_pEditInstallPath = Find<CRichEditUI>(L"edit_install_path");
@@ -243,6 +261,7 @@ LResult CWebInstWnd::OnClose(WParam wParam, LParam, bool& bHandled) {
 
 LResult CWebInstWnd::OnDestroy(WParam, LParam, bool& bHandled) {
   m_bCancel.exchange(true);
+  m_firstFrame->Set();  // a held worker would hold the close
   m_worker.Stop();  // joins a running task; nothing to do without a thread
   m_pReporter->ReportEvent(kEventWindowDestroyed);
   m_pReporter->Stop();

@@ -13,6 +13,7 @@
 
 #include "check/machine_check.h"
 #include "common/base/hash_algorithm.h"
+#include "common/base/one_shot_event.h"
 #include "delivery/download_plan.h"
 #include "delivery/download_run.h"
 #include "delivery/install_run.h"
@@ -125,6 +126,7 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   SkinUI::LResult OnTimer(SkinUI::WParam wParam, SkinUI::LParam lParam, bool& bHandled) override;
   SkinUI::LResult HandleCustomMessage(SkinUI::MsgId msg, SkinUI::WParam wParam, SkinUI::LParam lParam,
                                       bool& bHandled) override;
+  SkinUI::LResult HandleMessage(SkinUI::MsgId msg, SkinUI::WParam wParam, SkinUI::LParam lParam) override;
   std::wstring GetSkinFile() override { return L"Xml\\inst\\wnd.xml"; }
   bool ResponseDefaultKeyEvent(SkinUI::WParam key) override;
   void Notify(SkinUI::NotifyMsg& msg) override;
@@ -232,4 +234,10 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   std::mutex m_pendingLock;
   std::set<std::function<void()>*> m_pending;
   bool m_bDestroyed = false;  // guarded by m_pendingLock
+
+  // Both workers hold their first tasks (the machine check, the first usage
+  // report) until the window's first frame is on screen: run beside the
+  // window's start, their network and COM set-up slows the window's first
+  // appearance. Set after the first paint, or when the window goes first.
+  std::shared_ptr<base::OneShotEvent> m_firstFrame = std::make_shared<base::OneShotEvent>();
 };

@@ -12,14 +12,12 @@ class WindowReportTest : public WebInstWndTest {
  protected:
   // Opens the window as start-up does, with the reporter of the real program
   // sending to the test's development server.
-  void OpenReporting() {
+  void OpenReporting(bool show = true) {
     WindowSettings s{server_->BaseUrl(), L"http://lic/", L"http://contact/"};
     auto reporter = std::make_unique<CHttpAsyncReporter>(
         report::ReporterHosts{server_->BaseUrl(), server_->BaseUrl()});
     wnd_ = std::make_unique<CWebInstWnd>(s, std::move(reporter));
-    ASSERT_NE(wnd_->Create(nullptr, L"QIRA 助手安装程序", kWsPopup | kWsSysMenu | kWsMinimizeBox, 0),
-              nullptr);
-    hwnd_ = wnd_->GetHWND();
+    CreateAndShow(show);
   }
 
   std::vector<long long> Codes() {
@@ -43,6 +41,35 @@ TEST_F(WindowReportTest, CloseSendsTheDestroyEventAndWaitsForIt) {
   ASSERT_TRUE(PumpUntil([&] { return Gone(); }));
   // The window went only after 900003 had been answered.
   EXPECT_EQ(Codes(), (std::vector<long long>{900001, 900003}));
+}
+
+// Started beside the window's start, the machine check and the first report
+// would slow its first appearance: they wait for its first frame.
+TEST_F(WindowReportTest, TheCheckAndTheFirstReportWaitForTheFirstFrame) {
+  WriteRequires({Variant("QIRA 标准版", "i7", 1)});
+  OpenReporting(false);
+  PumpFor(300ms);  // hidden: nothing is painted
+  EXPECT_EQ(RequirementsRequests(), 0);
+  EXPECT_TRUE(Codes().empty());
+  wnd_->ShowWindow(true, true);
+  ASSERT_TRUE(PumpUntil([&] { return Page(L"tab_main") == 1 && Codes().size() == 1; }));
+  EXPECT_EQ(Codes(), (std::vector<long long>{900001}));
+}
+
+// Closed before its first frame, the window does not wait for it: the close
+// is prompt and the machine check never starts.
+TEST_F(WindowReportTest, WindowClosedBeforeItsFirstFrameDropsTheHeldWork) {
+  WriteRequires({Variant("QIRA 标准版", "i7", 1)});
+  OpenReporting(false);
+  PumpFor(100ms);  // both workers are waiting for the frame
+  const auto start = std::chrono::steady_clock::now();
+  wnd_->PostClose(1);
+  ASSERT_TRUE(PumpUntil([&] { return Gone(); }));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 900ms);  // not the workers' wait for the frame
+  PumpFor(200ms);
+  EXPECT_EQ(RequirementsRequests(), 0);
+  // The reporter, let go as the close began, may still have sent 900001.
+  for (long long code : Codes()) EXPECT_EQ(code, 900001);
 }
 
 TEST_F(WindowReportTest, StalledServiceHoldsTheCloseForOnePostLimitAndLosesTheDestroyEvent) {

@@ -61,6 +61,12 @@ class WebInstWndTest : public ::testing::Test {
   void WriteConfig(const std::string& name, const std::string& body) {
     std::ofstream(dir_ / "config" / (name + ".json")) << body;
   }
+  // The machine check's GETs the server has received.
+  int RequirementsRequests() {
+    int count = 0;
+    for (const auto& r : server_->Requests()) count += r.path == "/api/int_qira_requires";
+    return count;
+  }
   // The GETs of config/<name> the server has received.
   int ConfigRequests(const std::string& name) {
     int count = 0;
@@ -73,7 +79,8 @@ class WebInstWndTest : public ::testing::Test {
     std::ofstream(dir_ / "requires.json") << R"({"requires":[)" + list + "]}";
   }
 
-  // Creates the window as start-up does; the machine check starts at once.
+  // Creates and shows the window as start-up does; the machine check starts
+  // once the first frame has been painted.
   void Open(std::string requireHost = "") {
     WindowSettings s{requireHost.empty() ? server_->BaseUrl() : requireHost, L"http://lic/",
                      L"http://contact/"};
@@ -83,9 +90,16 @@ class WebInstWndTest : public ::testing::Test {
       std::lock_guard<std::mutex> g(lock_);
       opened_.push_back(url);
     });
+    CreateAndShow();
+  }
+  // Steps 9 to 11 of start-up for `wnd_`; only step 9 without `show`.
+  void CreateAndShow(bool show = true) {
     ASSERT_NE(wnd_->Create(nullptr, L"QIRA 助手安装程序", kWsPopup | kWsSysMenu | kWsMinimizeBox, 0),
               nullptr);
     hwnd_ = wnd_->GetHWND();
+    if (!show) return;
+    wnd_->CenterWindow();
+    wnd_->ShowWindow(true, true);
   }
 
   // Runs the UI thread's messages until `done` holds or 10 s pass.

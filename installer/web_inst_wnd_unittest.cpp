@@ -170,7 +170,7 @@ TEST_F(WebInstWndTest, DestroyEndsTheRunningCheckAndDropsItsResult) {
   slow.delayMs = 5000;
   server_->SetFault("/api/int_qira_requires", slow);
   Open();
-  std::this_thread::sleep_for(200ms);  // the check is waiting for the service
+  ASSERT_TRUE(PumpUntil([&] { return RequirementsRequests() == 1; }));  // the check waits for the service
   const auto t0 = std::chrono::steady_clock::now();
   wnd_->PostClose(1);
   ASSERT_TRUE(PumpUntil([&] { return Gone(); }));

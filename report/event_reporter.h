@@ -2,9 +2,13 @@
 // Where the installer window sends its usage reports. CHttpAsyncReporter
 // (http_reporter.h) sends them to the reporting service; RecordingReporter
 // keeps them in memory for tests of the window.
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
+
+#include "common/base/one_shot_event.h"
 
 class ClientInfo;
 
@@ -14,6 +18,9 @@ class IEventReporter {
   // Takes the application record (which must outlive the reporter) and starts
   // the reporter's own worker. Called once, before any report.
   virtual void Initialize(const ClientInfo& info) = 0;
+  // The reports queued after this call are sent once `event` is set or
+  // `limit` has passed, whichever comes first.
+  virtual bool HoldUntil(std::shared_ptr<const base::OneShotEvent> event, std::chrono::milliseconds limit) = 0;
   // The reports. Each only queues its work and returns whether it was queued;
   // never blocks the caller. Any thread.
   virtual bool ReportEvent(int32_t code) = 0;          // numbered usage event
@@ -30,6 +37,7 @@ class IEventReporter {
 class RecordingReporter : public IEventReporter {
  public:
   void Initialize(const ClientInfo& info) override;
+  bool HoldUntil(std::shared_ptr<const base::OneShotEvent>, std::chrono::milliseconds) override { return true; }
   bool ReportEvent(int32_t code) override;
   bool ReportActive() override { return true; }
   bool ReportNothing() override { return true; }

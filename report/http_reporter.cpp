@@ -88,6 +88,10 @@ void CHttpAsyncReporter::Initialize(const ClientInfo& info) {
   m_worker.Start();
 }
 
+bool CHttpAsyncReporter::HoldUntil(std::shared_ptr<const base::OneShotEvent> event, std::chrono::milliseconds limit) {
+  return m_worker.PostWaitFor(std::move(event), limit);
+}
+
 bool CHttpAsyncReporter::ReportEvent(int32_t code) {
   return m_worker.Post([this, code] { SendEvent(report::kEventPath, code); });
 }

@@ -64,6 +64,7 @@ class CHttpAsyncReporter : public CHttpReporter, public IEventReporter {
   ~CHttpAsyncReporter() override;  // stops the worker; queued reports are dropped
 
   void Initialize(const ClientInfo& info) override;
+  bool HoldUntil(std::shared_ptr<const base::OneShotEvent> event, std::chrono::milliseconds limit) override;
   bool ReportEvent(int32_t code) override;
   bool ReportActive() override;
   bool ReportNothing() override;

@@ -18,6 +18,10 @@ bool TaskWorker::Post(Task task, StopRule rule) {
   return queue_.enqueue(Entry{std::move(task), rule == StopRule::kRunBeforeEnd});
 }
 
+bool TaskWorker::PostWaitFor(std::shared_ptr<const base::OneShotEvent> event, std::chrono::milliseconds limit) {
+  return Post([event = std::move(event), limit] { event->WaitFor(limit); });
+}
+
 void TaskWorker::Stop() {
   bool expected = true;
   if (!running_.compare_exchange_strong(expected, false)) return;

@@ -10,11 +10,15 @@
 // before the thread ends (the product launch queued just before the window
 // closes must not be lost behind a long clean-up).
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include <concurrentqueue/blockingconcurrentqueue.h>
+
+#include "common/base/one_shot_event.h"
 
 class TaskWorker {
  public:
@@ -36,6 +40,10 @@ class TaskWorker {
   // kRunBeforeEnd only reaches a started worker's thread: a task still queued
   // when the worker is destroyed without having been started is dropped.
   bool Post(Task task, StopRule rule = StopRule::kDiscardOnStop);
+  // Queues a task that waits until `event` is set or `limit` has passed: the
+  // tasks queued after it wait with it. Stop waits for it too, so set `event`
+  // before stopping.
+  bool PostWaitFor(std::shared_ptr<const base::OneShotEvent> event, std::chrono::milliseconds limit);
   // Returns when the thread has ended. A second Stop, or Stop on a worker that
   // never started, does nothing. Never call it from a task of this worker.
   void Stop();

@@ -139,6 +139,26 @@ TEST(TaskWorkerTest, TaskMarkedToRunBeforeEndRunsOnceOnAnIdleWorker) {
   }
 }
 
+// The tasks behind a wait run when it is ready, or when its limit has passed.
+TEST(TaskWorkerTest, TasksBehindAWaitRunOnceItIsReadyOrItsLimitHasPassed) {
+  TaskWorker worker;
+  worker.Start();
+  auto ready = std::make_shared<base::OneShotEvent>();
+  std::promise<void> ran;
+  worker.PostWaitFor(ready, 10s);
+  worker.Post([&] { ran.set_value(); });
+  auto done = ran.get_future();
+  EXPECT_EQ(done.wait_for(200ms), std::future_status::timeout);
+  ready->Set();
+  EXPECT_EQ(done.wait_for(5s), std::future_status::ready);
+
+  std::promise<void> ranAfterLimit;
+  worker.PostWaitFor(std::make_shared<base::OneShotEvent>(), 50ms);
+  worker.Post([&] { ranAfterLimit.set_value(); });
+  EXPECT_EQ(ranAfterLimit.get_future().wait_for(5s), std::future_status::ready);
+  worker.Stop();
+}
+
 TEST(TaskWorkerTest, StopTwiceAndStopWithoutStartDoNothing) {
   TaskWorker never;
   never.Stop();
