@@ -126,6 +126,15 @@ class WinHostTest : public ::testing::Test {
     SendInput(2, input, sizeof(INPUT));
   }
 
+  // `proc` fills `area` with the colour `fill` holds at each paint, and
+  // records each part it is asked to paint in `dirties`.
+  void PaintFilled(TestProc& proc, const Color& fill, Rect area, std::vector<Rect>& dirties) {
+    PaintWith(proc, [&fill, area, &dirties](ICanvas& canvas, const Rect& dirty) {
+      dirties.push_back(dirty);
+      canvas.FillRect(area, fill);
+    });
+  }
+
   // `proc` paints with `draw` on every kMsgPaint.
   void PaintWith(TestProc& proc, std::function<void(ICanvas&, const Rect&)> draw) {
     proc.handler = [this, draw = std::move(draw)](WindowHandle h, MsgId msg, WParam, LParam, LResult& result) {
@@ -473,10 +482,8 @@ TEST_F(WinHostTest, LayeredWindowShowsItsPixelsWithPerPixelAlpha) {
   TestProc proc(host_);
   Color fill = 0xFF0000FF;
   std::vector<Rect> dirties;
-  PaintWith(proc, [&](ICanvas& canvas, const Rect& dirty) {
-    dirties.push_back(dirty);
-    canvas.FillRect({0, 0, 100, 120}, fill);  // opaque left half; the right half stays clear
-  });
+  // An opaque left half; the right half stays clear.
+  PaintFilled(proc, fill, {0, 0, 100, 120}, dirties);
   WindowHandle hwnd = ShowLayered(proc, {300, 300, 500, 420});
   ASSERT_TRUE(hwnd) << "a layered window made, shown and painted";
   EXPECT_EQ(dirties.back(), (Rect{0, 0, 200, 120}));
@@ -508,10 +515,7 @@ TEST_F(WinHostTest, LayeredWindowPaintsThroughTheHostsOwnMessage) {
   TestProc proc(host_);
   Color fill = 0xFF0000FF;
   std::vector<Rect> dirties;
-  PaintWith(proc, [&](ICanvas& canvas, const Rect& dirty) {
-    dirties.push_back(dirty);
-    canvas.FillRect({0, 0, 200, 120}, fill);
-  });
+  PaintFilled(proc, fill, {0, 0, 200, 120}, dirties);
   WindowHandle hwnd = ShowLayered(proc, {300, 300, 500, 420});
   ASSERT_TRUE(hwnd) << "a layered window made, shown and painted";
   PumpFor(50);
@@ -550,10 +554,7 @@ TEST_F(WinHostTest, LayeredWindowPushesOnlyChangesAndPacesItsFrames) {
   TestProc proc(host_);
   Color fill = 0xFF0000FF;
   std::vector<Rect> dirties;
-  PaintWith(proc, [&](ICanvas& canvas, const Rect& dirty) {
-    dirties.push_back(dirty);
-    canvas.FillRect({0, 0, 100, 120}, fill);
-  });
+  PaintFilled(proc, fill, {0, 0, 100, 120}, dirties);
   WindowHandle hwnd = ShowLayered(proc, {300, 300, 500, 420});
   ASSERT_TRUE(hwnd) << "a layered window made, shown and painted";
   PumpFor(150);  // past the frame interval
