@@ -342,5 +342,92 @@ def scenario_alt_f4_while_installing():
         remove_install(folder)
 
 
-q.run_scenarios(scenario_journey, scenario_channel_and_keep, scenario_failed_then_reuse,
+def keys(inst, *names):
+    """Key presses to the installer's window, as a user without a mouse types them."""
+    q.xdotool("windowfocus", "--sync", inst.window)
+    for name in names:
+        q.xdotool("key", name)
+        time.sleep(0.35)
+
+
+def scenario_keyboard_only():
+    """The whole journey with the keyboard alone: Enter and Escape do nothing
+    before a Tab, Tab to the variant and to each main button, Space on the
+    options page's boxes (the start-menu box unticked), Enter on 立即体验.
+    Saves the focus ring on an option, a button and a check box."""
+    catalogue = Catalogue("pro", behaviour="delay_ms=500\n")
+    inst = q.Installer()
+    folder = None
+    try:
+        keys(inst, "Return", "Escape")  # right after start-up
+        check("keyboard: the check passes", inst.wait_log("check result 6", seconds=60), inst.log()[-800:])
+        time.sleep(1.0)
+        keys(inst, "Return", "Escape")
+        time.sleep(0.5)
+        check("keyboard: Enter and Escape do nothing before a Tab",
+              inst.proc.poll() is None and "install path" not in inst.log(), inst.log()[-400:])
+        keys(inst, "Tab", "Tab", "Tab")  # minimise, close, the variant
+        q.screenshot("keyboard_ring_option.png")
+        keys(inst, "Tab")  # 确认，下一步
+        q.screenshot("keyboard_ring_button.png")
+        keys(inst, "space")
+        check("keyboard: Space on 确认，下一步 shows the options page",
+              q.wait_for(lambda: re.search(r"install path [A-Z]:", inst.log()), 10), inst.log()[-400:])
+        remove_install(re.search(r"install path ([A-Z]:\\\S*):", inst.log()).group(1))
+        time.sleep(1.0)
+        # 立即安装 has the focus; the next Tab is the custom panel's box.
+        keys(inst, "Tab", "space")
+        time.sleep(1.0)
+        keys(inst, *["Tab"] * 4)  # the folder, 浏览, desktop, start menu
+        q.screenshot("keyboard_ring_checkbox.png")
+        keys(inst, "space", *["shift+Tab"] * 5, "space")
+        check("keyboard: Space on 立即安装 begins the download",
+              q.wait_for(lambda: "BeginDownload" in inst.log(), 10), inst.log()[-400:])
+        check("keyboard: the installer ended with 0", inst.wait_log("installer ended, exit code 0", seconds=180),
+              inst.log()[-800:])
+        folder = install_folder(inst)
+        time.sleep(1.5)
+        q.screenshot("keyboard_launch.png")
+        keys(inst, "Return")  # 立即体验 has the focus
+        code = inst.proc.wait(timeout=30) if q.wait_for(lambda: inst.proc.poll() is not None, 15) else None
+        check("keyboard: Enter on 立即体验 closes the installer with code 0", code == 0, f"code {code}")
+        check("keyboard: the product's window opens", bool(q.wait_for(product_window, 30)))
+        record = (read_record(os.path.join(unix_path(folder), "setup_record.txt")) if folder else None) or {}
+        check("keyboard: f=5 with the start-menu box unticked by Space", record.get("f") == ["5"], record)
+    finally:
+        close_product()
+        inst.cleanup()
+        catalogue.close()
+        remove_install(folder)
+
+
+def scenario_keyboard_exit_question():
+    """The exit question with the keyboard: Enter takes 取消 and the installer
+    stays; Shift+Tab to 确认 and Enter close it."""
+    catalogue = Catalogue("pro")
+    inst = q.Installer()
+    try:
+        check("keyboard exit: the check passes", inst.wait_log("check result 6", seconds=60), inst.log()[-800:])
+        time.sleep(1.0)
+        keys(inst, "Tab", "Tab", "space")  # the close button
+        check("keyboard exit: the question opens", bool(q.wait_for(inst.box, 10)))
+        time.sleep(0.5)
+        keys(inst, "Return")
+        time.sleep(1.0)
+        check("keyboard exit: Enter takes 取消", inst.proc.poll() is None and not inst.box())
+        keys(inst, "space")  # the close button still has the focus
+        check("keyboard exit: the question opens again", bool(q.wait_for(inst.box, 10)))
+        time.sleep(0.5)
+        keys(inst, "shift+Tab")
+        q.screenshot("keyboard_ring_question.png")
+        keys(inst, "Return")
+        code = inst.proc.wait(timeout=30) if q.wait_for(lambda: inst.proc.poll() is not None, 15) else None
+        check("keyboard exit: Shift+Tab and Enter answer 确认", code == 0, f"code {code}")
+    finally:
+        inst.cleanup()
+        catalogue.close()
+
+
+q.run_scenarios(scenario_keyboard_only, scenario_keyboard_exit_question, scenario_journey,
+                scenario_channel_and_keep, scenario_failed_then_reuse,
                 scenario_alt_f4_while_installing)

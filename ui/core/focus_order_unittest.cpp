@@ -152,7 +152,7 @@ TEST_F(KeyboardTest, TheRingShowsAfterKeyboardUseAndNotAfterAClick) {
   Key(kVkTab);
   ASSERT_EQ(Rings().size(), 1u);
   const Rect a = wnd_.Find(L"a")->GetPos();
-  EXPECT_EQ(Rings()[0].rect, (Rect{a.left - 2, a.top - 2, a.right + 2, a.bottom + 2}));
+  EXPECT_EQ(Rings()[0].rect, (Rect{a.left - 4, a.top - 4, a.right + 4, a.bottom + 4}));
   EXPECT_EQ(Rings()[0].width, 2);
 
   // A click focuses without a ring; the focus stays for the keyboard.

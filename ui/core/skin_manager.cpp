@@ -307,8 +307,8 @@ void SkinManager::SetKeyboardFocus(CControlUI* control) {
 
 Rect SkinManager::FocusRingRect(const CControlUI& control) {
   const Rect& rc = control.GetPos();
-  return {rc.left - kFocusRingWidth, rc.top - kFocusRingWidth, rc.right + kFocusRingWidth,
-          rc.bottom + kFocusRingWidth};
+  const int32_t out = kFocusRingGap + kFocusRingWidth;
+  return {rc.left - out, rc.top - out, rc.right + out, rc.bottom + out};
 }
 
 void SkinManager::InvalidateFocusRing() {

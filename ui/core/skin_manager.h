@@ -52,8 +52,11 @@ class SkinManager {
  public:
   // Message posted to the window to deliver queued notifications.
   static constexpr MsgId kMsgDelayedNotify = kMsgApp + 1;
-  // Width of the focus ring, drawn just outside the focused control.
+  // The focus ring: its width, and the gap between it and the focused
+  // control (without one, a ring of the accent colour round a button of that
+  // colour would only make the button look larger).
   static constexpr int32_t kFocusRingWidth = 2;
+  static constexpr int32_t kFocusRingGap = 2;
 
   SkinManager();
   ~SkinManager();
