@@ -8,6 +8,7 @@ screenshots of the installing, launch, product and failed states.
 
 usage: journey_test.py EXE DEVSERVER LAYOUTDUMP SKIN_ZIP SCREENSHOT_DIR CATALOG
 CATALOG is the catalogue the Windows build assembles (with the sample package).
+Imported with the same first arguments, it lends its helpers to other scripts.
 """
 import hashlib
 import json
@@ -342,5 +343,6 @@ def scenario_alt_f4_while_installing():
         remove_install(folder)
 
 
-q.run_scenarios(scenario_journey, scenario_channel_and_keep, scenario_failed_then_reuse,
-                scenario_alt_f4_while_installing)
+if __name__ == "__main__":
+    q.run_scenarios(scenario_journey, scenario_channel_and_keep, scenario_failed_then_reuse,
+                    scenario_alt_f4_while_installing)
