@@ -4,6 +4,7 @@
 #include <objbase.h>
 #include <gdiplus.h>
 
+#include "app/dll_search_win.h"
 #include "app/log_setup.h"
 #include "app/single_instance.h"
 #include "common/log/log.h"
@@ -76,6 +77,7 @@ int RunInstaller(HINSTANCE instance) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+  app::RestrictDllSearch();        // before anything can load a DLL
   app::InitLogging();              // 1
   app::SystemInstanceGuard guard;  // holds the event handle; 14 closes it as it goes
   if (!app::CheckSingleInstance(guard)) {  // 2

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "common/base/win_exception.h"
 #include "common/log/log.h"
@@ -36,16 +37,22 @@ bool DownloadRun::RunItem(const DownloadItem& item) {
   PLOG_AS(plog::info, kLabel) << "url:" << item.url;
 
   FetchOutcome outcome;
+  PackageFile verified;
   try {
-    outcome = HasLocalFile(item.path, static_cast<uint32_t>(item.size), item.md5, provider_)
-                  ? FetchOutcome::kDone
-                  : FetchFile(item, provider_, *this, options_).outcome;
+    if (HasLocalFile(item.path, static_cast<uint32_t>(item.size), item.md5, provider_, verified)) {
+      outcome = FetchOutcome::kDone;
+    } else {
+      FetchResult fetched = FetchFile(item, provider_, *this, options_);
+      outcome = fetched.outcome;
+      verified = std::move(fetched.verified);
+    }
   } catch (const VaroBase::win_exception& e) {
     PLOG_AS(plog::error, kLabel) << e.what();
     outcome = FetchOutcome::kHashFailed;
   }
   if (outcome == FetchOutcome::kCancelled) return false;
   if (outcome == FetchOutcome::kDone) {
+    verified_.push_back(std::move(verified));
     completed_ += item.size;
     current_.store(index + 1);
     return true;
@@ -55,6 +62,8 @@ bool DownloadRun::RunItem(const DownloadItem& item) {
   observer_.OnDownloadFailed(index);
   return false;
 }
+
+std::vector<PackageFile> DownloadRun::TakeVerifiedFiles() { return std::exchange(verified_, {}); }
 
 void DownloadRun::OnTransferStart(const std::shared_ptr<http::Transfer>& transfer) {
   holder_.Set(transfer);

@@ -8,11 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "app/http_request.h"
 #include "common/base/hash_algorithm.h"
 #include "delivery/download_plan.h"
 #include "delivery/fetch_file.h"
+#include "delivery/package_file.h"
 
 namespace delivery {
 
@@ -65,6 +67,12 @@ class DownloadRun : private ITransferControl {
   // UI thread, re-download: a fresh retry budget; then Run again.
   void ResetRetries() { retries_.store(0); }
 
+  // Worker thread, after Run: every item in place so far, held open for
+  // reading only since its verification (a reused file since its digest), in
+  // item order; the caller holds them from now on, until the package
+  // installer has ended. The run keeps none.
+  std::vector<PackageFile> TakeVerifiedFiles();
+
   // Any thread.
   ProgressFigures Figures() const;
   bool HasActiveTransfer() const { return holder_.Get() != nullptr; }
@@ -95,6 +103,7 @@ class DownloadRun : private ITransferControl {
   std::atomic<size_t> current_{0};
   std::atomic<uint64_t> completed_{0};
   std::atomic<int> retries_{0};
+  std::vector<PackageFile> verified_;  // worker thread only
 };
 
 }  // namespace delivery

@@ -28,6 +28,9 @@ namespace delivery {
 namespace {
 
 namespace fs = std::filesystem;
+// Here a package file is the configuration's entry; the open file of the
+// download is delivery::PackageFile.
+using PackageFile = ::PackageFile;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -214,6 +217,20 @@ TEST_F(DownloadRunTest, VerifiedCopyIsReusedAndAStaleOneReplaced) {
   EXPECT_EQ(run_->Figures().completed, a.size() + b.size() + c.size());
   TakeLog();
   EXPECT_TRUE(Logged("ERROR [CWebInstWnd::HasLocalFile] size not equal"));
+
+  // From its verification on, every file in place (reused or fetched) is held
+  // for reading only, until the caller lets it go.
+  std::vector<delivery::PackageFile> held = run_->TakeVerifiedFiles();
+  ASSERT_EQ(held.size(), 3u);
+  uint32_t error = 0;
+  for (size_t i = 0; i < held.size(); ++i) {
+    EXPECT_TRUE(held[i].is_open()) << i;
+    EXPECT_FALSE(delivery::PackageFile::CreateForWriting(plan_.items[i].path, error).is_open()) << i;
+    EXPECT_TRUE(delivery::PackageFile::OpenForReading(plan_.items[i].path, error).is_open()) << i;
+  }
+  EXPECT_TRUE(run_->TakeVerifiedFiles().empty());
+  held.clear();
+  EXPECT_TRUE(delivery::PackageFile::CreateForWriting(plan_.items[0].path, error).is_open());
 }
 
 // One row per failure of a single attempt that is not retried.

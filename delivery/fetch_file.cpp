@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 #include "common/base/digest.h"
@@ -55,6 +56,20 @@ bool RenameIntoPlace(const DownloadItem& item, const ITransferControl& control,
   return true;
 }
 
+// Opens the renamed file for reading only and makes sure it is the file that
+// was written: between the write handle's close and this open, something
+// else could have taken the final name.
+void HoldVerified(const DownloadItem& item, const std::optional<FileIdentity>& written,
+                  FetchResult& result) {
+  result.verified = PackageFile::OpenForReading(item.path, result.error);
+  FileIdentity held;
+  if (result.verified.is_open() && result.verified.Identity(held) && held == written) return;
+  if (result.verified.is_open()) result.error = 0;
+  result.verified.Close();
+  PLOG_AS(plog::error, kLabel) << fmt::format("hold verified file failed, err:{}", result.error);
+  result.outcome = FetchOutcome::kHoldFailed;
+}
+
 FetchResult Judge(const DownloadItem& item, Attempt& attempt, FetchResult result,
                   const ITransferControl& control) {
   const http::Response& r = result.response;
@@ -98,6 +113,7 @@ const char* OutcomeName(FetchOutcome outcome) {
     case FetchOutcome::kSizeMismatch: return "size mismatch";
     case FetchOutcome::kDigestMismatch: return "digest mismatch";
     case FetchOutcome::kRenameFailed: return "rename failed";
+    case FetchOutcome::kHoldFailed: return "hold failed";
     case FetchOutcome::kCancelled: return "cancelled";
   }
   return "?";
@@ -108,6 +124,7 @@ FetchResult FetchFile(const DownloadItem& item, const VaroBase::HashProv& provid
   FetchResult result;
   Attempt attempt;
   attempt.control = &control;
+  std::optional<FileIdentity> written;
   attempt.file = PackageFile::CreateForWriting(TemporaryPath(item), result.error);
   if (!attempt.file.is_open()) {
     PLOG_AS(plog::error, kLabel) << "create tmp file failed";
@@ -131,6 +148,7 @@ FetchResult FetchFile(const DownloadItem& item, const VaroBase::HashProv& provid
           [&attempt](std::string_view chunk, intptr_t) { return attempt.OnChunk(chunk); });
     }
     control.OnTransferEnd();
+    if (FileIdentity id; attempt.file.Identity(id)) written = id;
     attempt.file.Close();
     result = Judge(item, attempt, std::move(result), control);
   } catch (const VaroBase::win_exception& e) {
@@ -147,7 +165,9 @@ FetchResult FetchFile(const DownloadItem& item, const VaroBase::HashProv& provid
     }
     PLOG_AS(plog::error, kLabel) << fmt::format("rename file failed, err:{}", result.error);
     result.outcome = FetchOutcome::kRenameFailed;
+    return result;
   }
+  HoldVerified(item, written, result);
   return result;
 }
 

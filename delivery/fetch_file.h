@@ -12,6 +12,7 @@
 #include "app/http_request.h"
 #include "common/base/hash_algorithm.h"
 #include "delivery/download_plan.h"
+#include "delivery/package_file.h"
 
 namespace delivery {
 
@@ -23,6 +24,7 @@ enum class FetchOutcome {
   kSizeMismatch,     // "size verify failed"
   kDigestMismatch,   // "md5 verify failed"
   kRenameFailed,     // "rename file failed, err:{}": verified, but not in place
+  kHoldFailed,       // "hold verified file failed, err:{}": in place, but not the file written
   kCancelled,        // the caller's cancel flag ended the transfer
 };
 
@@ -56,13 +58,18 @@ struct FetchOptions {
 struct FetchResult {
   FetchOutcome outcome = FetchOutcome::kTransportError;
   http::Response response;  // the transfer's result (empty when none was made)
-  uint32_t error = 0;       // platform error code of a failed create or rename
+  uint32_t error = 0;       // platform error code of a failed create, rename or hold
+  // kDone: the file at item.path, open for reading only
+  // (PackageFile::OpenForReading), and the very file that was written and
+  // verified. Nobody can change it while it is held.
+  PackageFile verified;
 };
 
 // Fetches `item` into TemporaryPath(item) (its folder must exist), verifies it
-// and renames it onto item.path, replacing a file there. A failed attempt
-// leaves the temporary file on disk and never gives it the final name. Logs
-// each failure at ERROR with the download's texts. Never throws.
+// and renames it onto item.path, replacing a file there, then holds it open
+// (FetchResult::verified). A failed attempt leaves the temporary file on disk
+// and never gives it the final name. Logs each failure at ERROR with the
+// download's texts. Never throws.
 FetchResult FetchFile(const DownloadItem& item, const VaroBase::HashProv& provider,
                       ITransferControl& control, const FetchOptions& options = {});
 FetchResult FetchFile(const DownloadItem& item, const VaroBase::HashProv& provider);

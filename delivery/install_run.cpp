@@ -23,14 +23,15 @@ bool HasKeepOption(const std::vector<std::wstring>& programArgs) {
          std::find(programArgs.begin() + 1, programArgs.end(), L"-k") != programArgs.end();
 }
 
-void RunPackageInstaller(const DownloadPlan& plan, const std::wstring& commandLine,
-                         IProcessRunner& runner,
+void RunPackageInstaller(const DownloadPlan& plan, std::vector<PackageFile> verified,
+                         const std::wstring& commandLine, IProcessRunner& runner,
                          const std::function<std::vector<std::wstring>()>& programArgs,
                          const std::function<void(const InstallerOutcome&)>& onEnd) {
   InstallerOutcome outcome;
-  std::unique_ptr<IProcess> process = runner.Start(commandLine, outcome.startError);
+  std::unique_ptr<IProcess> process = runner.Start(commandLine, plan.tempFolder, outcome.startError);
   outcome.started = process != nullptr;
   if (process) outcome.exitCode = process->Wait();
+  verified.clear();
   onEnd(outcome);
   if (outcome.Succeeded() && !HasKeepOption(programArgs())) RemoveDownloadedFiles(plan);
   // `process` goes here: its handle is closed after the clean-up.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "delivery/download_plan.h"
+#include "delivery/package_file.h"
 #include "delivery/process_runner.h"
 
 namespace delivery {
@@ -28,14 +29,18 @@ struct InstallerOutcome {
   bool Succeeded() const { return started && exitCode == 0; }
 };
 
-// Runs `commandLine` and waits for it without time limit; hands the outcome to
+// Runs `commandLine` in the temporary folder (the package installer's own,
+// which only administrators can write; never the folder the program was
+// started from) and waits for it without time limit; hands the outcome to
 // `onEnd`, which must return at once (it posts to the UI); then, after a
 // success and without "-k" among `programArgs()`, deletes every item's file in
 // item order and removes the temporary folder when that leaves it empty. A
-// failed or unstarted installer leaves every file for the next run. The
-// process handle is closed last. Runs on the window worker.
-void RunPackageInstaller(const DownloadPlan& plan, const std::wstring& commandLine,
-                         IProcessRunner& runner,
+// failed or unstarted installer leaves every file for the next run.
+// `verified` are the package files held open since their verification: they
+// stay held until the installer has ended and are closed before anything is
+// deleted. The process handle is closed last. Runs on the window worker.
+void RunPackageInstaller(const DownloadPlan& plan, std::vector<PackageFile> verified,
+                         const std::wstring& commandLine, IProcessRunner& runner,
                          const std::function<std::vector<std::wstring>()>& programArgs,
                          const std::function<void(const InstallerOutcome&)>& onEnd);
 

@@ -84,7 +84,7 @@ class InstallerRunTest : public ::testing::Test {
 
   InstallerOutcome Run(std::vector<std::wstring> args = {L"QIRASetup.exe"}) {
     InstallerOutcome seen;
-    RunPackageInstaller(plan_, L"cmd", runner_, [args] { return args; },
+    RunPackageInstaller(plan_, {}, L"cmd", runner_, [args] { return args; },
                         [&](const InstallerOutcome& o) {
                           seen = o;
                           filesAtEnd_ = FilesLeft();
@@ -108,6 +108,8 @@ TEST_F(InstallerRunTest, SuccessHandsTheCodeOverThenDeletesTheFilesThenClosesThe
   EXPECT_EQ(outcome.exitCode, 0u);
   EXPECT_TRUE(outcome.Succeeded());
   EXPECT_EQ(runner_.CommandLines(), std::vector<std::wstring>{L"cmd"});
+  // Started in its own folder, never in the folder the program was started from.
+  EXPECT_EQ(runner_.Folders(), std::vector<std::wstring>{plan_.tempFolder});
   EXPECT_EQ(filesAtEnd_, 3);  // the outcome went out before the clean-up
   EXPECT_EQ(closedAtEnd_, 0);
   EXPECT_EQ(filesAtClose, 0);  // the handle is closed after it

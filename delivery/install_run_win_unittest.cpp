@@ -74,7 +74,7 @@ class SamplePackageTest : public ::testing::Test {
     fs::remove_all(root_);
     AppConfig config;
     config.installer = {L"setup.exe", "", 0, ""};
-    config.deps = std::vector<PackageFile>{{L"model.bin", "", 0, ""}, {L"sample_setup.txt", "", 0, ""}};
+    config.deps = std::vector<::PackageFile>{{L"model.bin", "", 0, ""}, {L"sample_setup.txt", "", 0, ""}};
     plan_ = MakeDownloadPlan((root_ / "My Apps" / "QIRA").wstring(), config);
     fs::create_directories(fs::path(plan_.tempFolder));
     fs::copy_file(FromUnix(QIRA_SAMPLE_SETUP), fs::path(plan_.items[0].path));
@@ -102,11 +102,22 @@ class SamplePackageTest : public ::testing::Test {
   InstallerOutcome Run(const std::wstring& commandLine, std::vector<std::wstring> args = {L"x.exe"}) {
     auto runner = MakeProcessRunner();
     InstallerOutcome seen;
-    RunPackageInstaller(plan_, commandLine, *runner, [args] { return args; },
+    RunPackageInstaller(plan_, Hold(), commandLine, *runner, [args] { return args; },
                         [&](const InstallerOutcome& o) { seen = o; });
     return seen;
   }
   fs::path InstallFolder() const { return fs::path(plan_.installPath); }
+  // Every package file held as the download holds it once verified: the
+  // sample installer must start and read them all the same.
+  std::vector<delivery::PackageFile> Hold() const {
+    std::vector<delivery::PackageFile> held;
+    for (const auto& item : plan_.items) {
+      uint32_t error = 0;
+      held.push_back(delivery::PackageFile::OpenForReading(item.path, error));
+      EXPECT_TRUE(held.back().is_open()) << error;
+    }
+    return held;
+  }
 
   fs::path root_;
   DownloadPlan plan_;
@@ -160,6 +171,46 @@ TEST_F(SamplePackageTest, AnInstallerThatCannotStartGivesItsError) {
   EXPECT_FALSE(outcome.started);
   EXPECT_EQ(outcome.startError, static_cast<uint32_t>(ERROR_FILE_NOT_FOUND));
   EXPECT_TRUE(fs::exists(fs::path(plan_.items[0].path)));
+}
+
+// Exit code of the tamper probe run on `path`: 0 when it could neither
+// overwrite, rename nor delete the file.
+DWORD Tamper(const std::wstring& path) {
+  std::wstring commandLine = L"\"" + FromUnix(QIRA_TAMPER_PROBE).wstring() + L"\" \"" + path + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &info))
+    return 255;
+  WaitForSingleObject(info.hProcess, INFINITE);
+  DWORD code = 255;
+  GetExitCodeProcess(info.hProcess, &code);
+  CloseHandle(info.hProcess);
+  CloseHandle(info.hThread);
+  return code;
+}
+
+// While the installer runs, another process can change none of the files held
+// since their verification, and the installer gets the verified bytes; it
+// runs in its own folder.
+TEST_F(SamplePackageTest, HeldFilesResistAnotherProcessWhileTheInstallerRuns) {
+  Behave("delay_ms=3000\n");
+  InstallerOutcome outcome;
+  std::thread run([&] { outcome = Run(InstallerCommandLine(plan_, 1110, 0), {L"QIRASetup.exe", L"-k"}); });
+  // The sample installer makes the install folder, then takes its time.
+  for (int i = 0; i < 100 && !fs::exists(InstallFolder()); ++i) std::this_thread::sleep_for(50ms);
+  for (const auto& item : plan_.items) EXPECT_EQ(Tamper(item.path), 0u) << item.path;
+  run.join();
+  EXPECT_EQ(outcome.exitCode, 0u);
+  EXPECT_EQ(ReadRecord(InstallFolder() / "model.bin"), L"model");
+  EXPECT_EQ(ReadRecord(plan_.items[1].path), L"model");
+  EXPECT_EQ(fs::file_size(plan_.items[0].path), fs::file_size(FromUnix(QIRA_SAMPLE_SETUP)));
+  const std::wstring record = ReadRecord(InstallFolder() / "setup_record.txt");
+  EXPECT_NE(record.find(L"\r\ncurrent_folder=" + plan_.tempFolder + L"\r\n"), std::wstring::npos) << record;
+  // Let go once the installer has ended: overwritten and renamed (after which
+  // there is nothing left to delete at its path).
+  EXPECT_EQ(Tamper(plan_.items[1].path), 3u);
 }
 
 // The shell's routes start the product in the install folder with the args;

@@ -1,8 +1,9 @@
 #include "delivery/local_file.h"
 
+#include <utility>
+
 #include "common/base/digest_file.h"
 #include "common/log/log.h"
-#include "delivery/package_file.h"
 
 namespace delivery {
 namespace {
@@ -10,7 +11,7 @@ constexpr const char* kLabel = "CWebInstWnd::HasLocalFile";
 }  // namespace
 
 bool HasLocalFile(const std::wstring& path, uint32_t size, const VaroBase::Digest& md5,
-                  const VaroBase::HashProv& provider) {
+                  const VaroBase::HashProv& provider, PackageFile& verified) {
   if (!PathExists(path)) return false;
   uint32_t error = 0;
   PackageFile file = PackageFile::OpenForReading(path, error);
@@ -38,7 +39,9 @@ bool HasLocalFile(const std::wstring& path, uint32_t size, const VaroBase::Diges
     case VaroBase::DigestFileStatus::kOk:
       break;
   }
-  return VaroBase::DigestEqual(digest.digest, md5);
+  if (!VaroBase::DigestEqual(digest.digest, md5)) return false;
+  verified = std::move(file);
+  return true;
 }
 
 }  // namespace delivery

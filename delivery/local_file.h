@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/base/digest.h"
+#include "delivery/package_file.h"
 
 namespace delivery {
 
@@ -12,9 +13,12 @@ namespace delivery {
 // more never is: only the low 32 bits of a configured size are compared) and
 // its MD5 equals `md5`. Failures to open, size or read it are logged at ERROR
 // under "CWebInstWnd::HasLocalFile"; a missing file and a digest mismatch are
-// not. The file is opened without sharing and closed on every path. May throw
+// not. The file is opened for reading only (PackageFile::OpenForReading) and
+// digested through that handle; on true `verified` takes the handle, so that
+// the bytes checked stay the bytes a later reader or process start gets for
+// as long as the caller holds it. On false the file is closed. May throw
 // VaroBase::win_exception when the MD5 service fails.
 bool HasLocalFile(const std::wstring& path, uint32_t size, const VaroBase::Digest& md5,
-                  const VaroBase::HashProv& provider);
+                  const VaroBase::HashProv& provider, PackageFile& verified);
 
 }  // namespace delivery

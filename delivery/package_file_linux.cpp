@@ -19,6 +19,8 @@ std::string Native(const std::wstring& path) { return base::WideToUtf8(base::Nat
 
 // "No sharing": an exclusive lock that another handle cannot take.
 bool LockExclusive(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
+// "Readers only": a shared lock, which other readers may take and writers not.
+bool LockShared(int fd) { return flock(fd, LOCK_SH | LOCK_NB) == 0; }
 
 }  // namespace
 
@@ -40,7 +42,7 @@ PackageFile PackageFile::CreateForWriting(const std::wstring& path, uint32_t& er
 
 PackageFile PackageFile::OpenForReading(const std::wstring& path, uint32_t& error) {
   const int fd = open(Native(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || !LockExclusive(fd)) {
+  if (fd < 0 || !LockShared(fd)) {
     error = static_cast<uint32_t>(errno);
     if (fd >= 0) close(fd);
     return {};
@@ -67,6 +69,14 @@ bool PackageFile::Size(uint64_t& size) const {
   struct stat st {};
   if (fstat(file_, &st) != 0) return false;
   size = static_cast<uint64_t>(st.st_size);
+  return true;
+}
+
+bool PackageFile::Identity(FileIdentity& identity) const {
+  struct stat st {};
+  if (fstat(file_, &st) != 0) return false;
+  identity.volume = static_cast<uint64_t>(st.st_dev);
+  identity.index = static_cast<uint64_t>(st.st_ino);
   return true;
 }
 

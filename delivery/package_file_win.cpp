@@ -6,9 +6,11 @@
 namespace delivery {
 namespace {
 
-// An open file of the given access and creation rule, shared with no other handle.
-PackageFile Open(const std::wstring& path, DWORD access, DWORD disposition, uint32_t& error) {
-  HANDLE h = CreateFileW(path.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+// An open file of the given access, sharing and creation rule.
+PackageFile Open(const std::wstring& path, DWORD access, DWORD share, DWORD disposition,
+                 uint32_t& error) {
+  HANDLE h = CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     error = GetLastError();
     return {};
@@ -19,11 +21,11 @@ PackageFile Open(const std::wstring& path, DWORD access, DWORD disposition, uint
 }  // namespace
 
 PackageFile PackageFile::CreateForWriting(const std::wstring& path, uint32_t& error) {
-  return Open(path, GENERIC_WRITE, CREATE_ALWAYS, error);
+  return Open(path, GENERIC_WRITE, 0, CREATE_ALWAYS, error);
 }
 
 PackageFile PackageFile::OpenForReading(const std::wstring& path, uint32_t& error) {
-  return Open(path, GENERIC_READ, OPEN_EXISTING, error);
+  return Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, error);
 }
 
 bool PackageFile::Write(const void* data, size_t size, uint32_t& error) {
@@ -45,6 +47,14 @@ bool PackageFile::Size(uint64_t& size) const {
   LARGE_INTEGER li{};
   if (!GetFileSizeEx(static_cast<HANDLE>(file_), &li)) return false;
   size = static_cast<uint64_t>(li.QuadPart);
+  return true;
+}
+
+bool PackageFile::Identity(FileIdentity& identity) const {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(static_cast<HANDLE>(file_), &info)) return false;
+  identity.volume = info.dwVolumeSerialNumber;
+  identity.index = (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
   return true;
 }
 

@@ -20,11 +20,12 @@ class IProcess {
 class IProcessRunner {
  public:
   virtual ~IProcessRunner() = default;
-  // Starts `commandLine`, which alone names the program: no inherited handles,
-  // no creation flags, the caller's environment and current folder, default
-  // start-up information. Null when the process cannot be started, with the
-  // platform's error code in `error`. Any thread.
-  virtual std::unique_ptr<IProcess> Start(const std::wstring& commandLine, uint32_t& error) = 0;
+  // Starts `commandLine`, which alone names the program, with `folder` as its
+  // current folder: no inherited handles, no creation flags, the caller's
+  // environment, default start-up information. Null when the process cannot
+  // be started, with the platform's error code in `error`. Any thread.
+  virtual std::unique_ptr<IProcess> Start(const std::wstring& commandLine, const std::wstring& folder,
+                                          uint32_t& error) = 0;
 };
 
 // The platform's runner: CreateProcessW on Windows; on Linux a

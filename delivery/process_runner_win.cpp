@@ -25,13 +25,14 @@ class WinProcess : public IProcess {
 
 class WinProcessRunner : public IProcessRunner {
  public:
-  std::unique_ptr<IProcess> Start(const std::wstring& commandLine, uint32_t& error) override {
+  std::unique_ptr<IProcess> Start(const std::wstring& commandLine, const std::wstring& folder,
+                                  uint32_t& error) override {
     // CreateProcessW may write into the command line, so it gets its own copy.
     std::wstring buffer = commandLine;
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
                         &startup, &info)) {
       error = GetLastError();
       return nullptr;

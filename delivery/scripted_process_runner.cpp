@@ -10,6 +10,7 @@ struct ScriptedProcessRunner::State {
   int running = 0;
   int closed = 0;
   std::vector<std::wstring> commandLines;
+  std::vector<std::wstring> folders;
   std::function<void()> onClose;
 };
 
@@ -66,6 +67,11 @@ std::vector<std::wstring> ScriptedProcessRunner::CommandLines() const {
   return state_->commandLines;
 }
 
+std::vector<std::wstring> ScriptedProcessRunner::Folders() const {
+  std::lock_guard<std::mutex> g(state_->lock);
+  return state_->folders;
+}
+
 bool ScriptedProcessRunner::IsRunning() const {
   std::lock_guard<std::mutex> g(state_->lock);
   return state_->running > 0;
@@ -77,9 +83,10 @@ int ScriptedProcessRunner::ClosedCount() const {
 }
 
 std::unique_ptr<IProcess> ScriptedProcessRunner::Start(const std::wstring& commandLine,
-                                                       uint32_t& error) {
+                                                       const std::wstring& folder, uint32_t& error) {
   std::lock_guard<std::mutex> g(state_->lock);
   state_->commandLines.push_back(commandLine);
+  state_->folders.push_back(folder);
   if (state_->script.startFails) {
     error = state_->script.startError;
     return nullptr;

@@ -31,11 +31,14 @@ class ScriptedProcessRunner : public IProcessRunner {
   void SetOnClose(std::function<void()> onClose);
 
   std::vector<std::wstring> CommandLines() const;
+  // The current folder each process was started in, in start order.
+  std::vector<std::wstring> Folders() const;
   // A process was started and has not ended yet.
   bool IsRunning() const;
   int ClosedCount() const;
 
-  std::unique_ptr<IProcess> Start(const std::wstring& commandLine, uint32_t& error) override;
+  std::unique_ptr<IProcess> Start(const std::wstring& commandLine, const std::wstring& folder,
+                                  uint32_t& error) override;
 
  private:
   struct State;

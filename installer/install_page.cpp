@@ -2,6 +2,9 @@
 // the launch of the installed product.
 #include <fmt/format.h>
 
+#include <utility>
+#include <vector>
+
 #include "common/log/log.h"
 #include "installer/web_inst_wnd.h"
 #include "report/client_info.h"
@@ -41,7 +44,9 @@ void CWebInstWnd::RunInstaller(uint32_t options) {
   const std::wstring commandLine =
       delivery::InstallerCommandLine(m_plan, ClientInfo::Instance().unionid, options);
   PLOG_AS(plog::info, kStageLabel) << "run installer: " << commandLine;
-  delivery::RunPackageInstaller(m_plan, commandLine, *m_processRunner, m_programArgs,
+  std::vector<delivery::PackageFile> verified;
+  if (m_pDownload) verified = m_pDownload->TakeVerifiedFiles();
+  delivery::RunPackageInstaller(m_plan, std::move(verified), commandLine, *m_processRunner, m_programArgs,
                                 [this](const delivery::InstallerOutcome& outcome) {
                                   if (!outcome.started) {
                                     PLOG_AS(plog::error, kStageLabel)

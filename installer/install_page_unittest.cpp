@@ -175,6 +175,23 @@ TEST_F(InstallPageTest, SuccessShowsTheLaunchPanelAndRemovesTheDownload) {
   EXPECT_TRUE(Has(log, "INFO [CWebInstWnd::StartInstall::lambda] run installer: "));
 }
 
+// With the keyboard in use, the final page gives "立即体验" the focus, and
+// Enter launches as a click does.
+TEST_F(InstallPageTest, TheKeyboardFindsTheLaunchButtonOnTheFinalPage) {
+  Open();
+  Host().PostKey(hwnd_, kVkTab);
+  FinishDownload();
+  ASSERT_TRUE(PumpUntil([&] { return Page(L"tab_bottom") == 2; }));
+  CControlUI* focus = wnd_->GetManager().GetFocus();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus->GetName(), L"btn_launch");
+  EXPECT_TRUE(wnd_->GetManager().KeyboardCues());
+  Host().PostKey(hwnd_, kVkReturn);
+  ASSERT_TRUE(PumpUntil([&] { return Gone(); }));
+  EXPECT_EQ(shell_->Requests().size(), 1u);
+  EXPECT_EQ(Events().back(), kEventWindowDestroyed);
+}
+
 // Every way an installation ends short of success, and "-k" after a success.
 TEST_F(InstallPageTest, FailuresAndTheKeepOption) {
   struct Case {

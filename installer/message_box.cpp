@@ -7,6 +7,7 @@
 #include "common/log/log.h"
 #include "installer/message_box_wnd.h"
 #include "skin/embedded_skin.h"
+#include "ui/control/button.h"
 #include "ui/control/control.h"
 #include "ui/package/resource_package.h"
 
@@ -101,6 +102,16 @@ bool CMessageBoxWnd::ResponseDefaultKeyEvent(SkinUI::WParam key) {
     return true;
   }
   if (key == SkinUI::kVkReturn) {
+    // Moved to another button with the keyboard, Enter answers with that one,
+    // as in a dialog of the system.
+    SkinUI::CControlUI* focus = m_pm.GetFocus();
+    if (m_pm.KeyboardCues() && focus && focus->IsVisibleInTree() && focus->IsEnabled() &&
+        (focus == m_pButtons[0] || focus == m_pButtons[1] || focus == m_pCloseBtn)) {
+      if (auto* button = static_cast<SkinUI::CButtonUI*>(focus->GetInterface(L"Button"))) {
+        button->Activate();
+        return true;
+      }
+    }
     const int def = m_params.defaultButton;
     if ((def != 0 && def != 1) || !m_pButtons[def]) return false;
     End(def + 1, 1);

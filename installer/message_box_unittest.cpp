@@ -87,6 +87,13 @@ TEST_F(MessageBoxTest, EndingTableOfTheExitQuestion) {
   auto key = [](uint32_t vk) -> Input {
     return [vk](ScriptedBox& box, HeadlessHost& host) { host.PostKey(box.GetHWND(), vk); };
   };
+  // The keyboard moves from the default button to the one before it.
+  auto back = [](uint32_t vk) -> Input {
+    return [vk](ScriptedBox& box, HeadlessHost& host) {
+      host.PostShiftKey(box.GetHWND(), SkinUI::kVkTab);
+      host.PostKey(box.GetHWND(), vk);
+    };
+  };
   struct Case {
     const char* what;
     Input input;
@@ -99,6 +106,8 @@ TEST_F(MessageBoxTest, EndingTableOfTheExitQuestion) {
       {"close button", click(L"btn_close"), kMsgBoxClosed, 2},
       {"Enter takes the default, 取消", key(SkinUI::kVkReturn), kMsgBoxButton1, 1},
       {"Escape with the close button enabled", key(SkinUI::kVkEscape), kMsgBoxClosed, 2},
+      {"Shift+Tab to 确认, then Enter", back(SkinUI::kVkReturn), kMsgBoxButton0, 1},
+      {"Shift+Tab to 确认, then Space", back(SkinUI::kVkSpace), kMsgBoxButton0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

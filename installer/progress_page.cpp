@@ -96,7 +96,8 @@ void CWebInstWnd::StartDownload() {
 
 bool CWebInstWnd::HasLocalFile(const std::wstring& path, uint32_t size, const VaroBase::Digest& md5) {
   try {
-    return delivery::HasLocalFile(path, size, md5, m_hashProv);
+    delivery::PackageFile verified;  // the download run holds what it reuses; this only asks
+    return delivery::HasLocalFile(path, size, md5, m_hashProv, verified);
   } catch (const VaroBase::win_exception& e) {
     PLOG_ERROR << e.what();
     return false;

@@ -44,6 +44,7 @@ SKINUI_BEGIN_NOTIFY_MAP(CWebInstWnd, CNotifyPump)
   SKINUI_ON_NOTIFY(L"selectchanged", L"chk_custom_install", &CWebInstWnd::OnCustomInstallSelect)
   SKINUI_ON_NOTIFY(L"selectchanged", L"chk_lic", &CWebInstWnd::OnLicenseSelect)
   SKINUI_ON_NOTIFY(L"tabselect", L"tab_main", &CWebInstWnd::OnMainTabSelect)
+  SKINUI_ON_NOTIFY_TYPE(L"tabselect", &CWebInstWnd::OnTabSelect)
   SKINUI_ON_NOTIFY(L"textchanged", L"edit_install_path", &CWebInstWnd::OnInstallPathChanged)
   SKINUI_ON_NOTIFY(L"click", L"btn_recheck", &CWebInstWnd::OnRecheckClick)
   SKINUI_ON_NOTIFY(L"click", L"btn_recheck2", &CWebInstWnd::OnRecheckClick)
@@ -213,6 +214,22 @@ void CWebInstWnd::OnMainTabSelect(NotifyMsg& msg) {
       break;
     default:
       break;
+  }
+  FocusMainButton();
+}
+
+void CWebInstWnd::OnTabSelect(NotifyMsg&) { FocusMainButton(); }
+
+void CWebInstWnd::FocusMainButton() {
+  if (!m_pm.KeyboardCues()) return;
+  // One page shows at a time: the first of these that can take the focus.
+  for (const wchar_t* name : {L"btn_launch", L"btn_recheck", L"btn_recheck2", L"btn_go_step3", L"btn_go_step2",
+                              L"btn_go_step1"}) {
+    CControlUI* button = m_pm.FindByName(name);
+    if (button && button->IsVisibleInTree() && button->IsEnabled()) {
+      m_pm.SetKeyboardFocus(button);
+      return;
+    }
   }
 }
 

@@ -140,6 +140,10 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   void OnLaunchClick(SkinUI::NotifyMsg& msg);
   void OnLicenseLink(SkinUI::NotifyMsg& msg);
   void OnMainTabSelect(SkinUI::NotifyMsg& msg);
+  // Any page change: once the keyboard is in use, the page's main button
+  // takes the focus.
+  void OnTabSelect(SkinUI::NotifyMsg& msg);
+  void FocusMainButton();
   void OnRecheckClick(SkinUI::NotifyMsg& msg);
   void OnContactClick(SkinUI::NotifyMsg& msg);
   void OnCancelClick(SkinUI::NotifyMsg& msg);

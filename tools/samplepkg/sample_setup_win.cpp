@@ -5,7 +5,7 @@
 // beside it, and creates the desktop shortcut (bit 1), the start-menu shortcut
 // (bit 2) and the start-up entry (bit 4) the bits ask for. It records what it
 // was given and did in "setup_record.txt" in the install folder, as UTF-8
-// lines "key=value".
+// lines "key=value" (its current folder among them).
 //
 // What it does is decided by the catalogue: a file "sample_setup.txt" among
 // the package's files (beside this program) may hold the lines
@@ -185,8 +185,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   if (args.p.empty()) return ERROR_INVALID_PARAMETER;
 
   SHCreateDirectoryExW(nullptr, args.p.c_str(), nullptr);
+  wchar_t currentFolder[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, currentFolder);
   std::wstring record = std::wstring(L"command_line=") + GetCommandLineW() + L"\r\np=" + args.p +
-                        L"\r\nu=" + args.u + L"\r\nf=" + args.f + L"\r\n";
+                        L"\r\nu=" + args.u + L"\r\nf=" + args.f + L"\r\ncurrent_folder=" +
+                        currentFolder + L"\r\n";
   Sleep(behaviour.delayMs);
   DWORD code = behaviour.exitCode;
   if (code == 0) {

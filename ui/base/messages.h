@@ -159,6 +159,10 @@ enum : uint32_t {
   kVkControl = 0x11,
   kVkEscape = 0x1B,
   kVkSpace = 0x20,
+  kVkLeft = 0x25,
+  kVkUp = 0x26,
+  kVkRight = 0x27,
+  kVkDown = 0x28,
   kVkF4 = 0x73,
 };
 

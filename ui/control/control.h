@@ -58,6 +58,9 @@ class CControlUI {
   bool IsMouseEnabled() const { return m_bMouseEnabled; }
   void SetMouseEnabled(bool enabled) { m_bMouseEnabled = enabled; }
   virtual bool IsFocusable() const { return false; }
+  // A focused control that takes Tab as input: the keyboard then does not
+  // move the focus with it.
+  virtual bool WantsTab() const { return false; }
   bool IsFocused() const { return m_bFocused; }
   void SetFocus();
 

@@ -245,6 +245,10 @@ void CTextUI::DoEvent(EventUI& event) {
       if (link >= 0 && IsEnabled()) SendNotice(L"link", static_cast<WParam>(link), m_html.linkCount);
       break;
     }
+    case EventType::kKeyDown:
+      if ((event.chKey == kVkSpace || event.chKey == kVkReturn) && m_html.linkCount > 0 && IsEnabled())
+        SendNotice(L"link", 0, m_html.linkCount);
+      break;
     default:
       CLabelUI::DoEvent(event);
       break;

@@ -64,6 +64,9 @@ class CTextUI : public CLabelUI {
   bool SetAttribute(std::wstring_view name, std::wstring_view value) override;
   void DoEvent(EventUI& event) override;
   void SetPos(const Rect& rc) override;
+  // Text with a link takes the keyboard focus; Space or Enter then follows
+  // its first link as a click on it does.
+  bool IsFocusable() const override { return m_html.linkCount > 0; }
   int GetLinkCount() const { return m_html.linkCount; }
   // Client rectangles of link i (several when it wraps), from the last layout.
   std::vector<Rect> GetLinkRects(int link) const;

@@ -17,6 +17,7 @@ class CRichEditUI : public CContainerUI, public IMessageFilterUI {
   bool IsReadOnly() const { return m_bReadOnly; }
   void SetReadOnly(bool readOnly) { m_bReadOnly = readOnly; }
   bool IsFocusable() const override { return true; }
+  bool WantsTab() const override { return m_bWantTab && !m_bReadOnly; }
   void SetManager(SkinManager* manager, CControlUI* parent, bool init) override;
 
   bool SetAttribute(std::wstring_view name, std::wstring_view value) override;

@@ -5,6 +5,7 @@
 #include "common/log/log.h"
 #include "ui/control/button.h"
 #include "ui/control/control.h"
+#include "ui/core/focus_order.h"
 #include "ui/core/image_prefetch.h"
 #include "ui/package/resource_package.h"
 
@@ -285,10 +286,58 @@ bool SkinManager::OnTimer(WParam nativeId) {
 void SkinManager::SetFocus(CControlUI* control) {
   if (control == m_pFocus) return;
   if (control && (!control->IsFocusable() || !control->IsVisibleInTree() || !control->IsEnabled())) return;
+  InvalidateFocusRing();
   CControlUI* old = m_pFocus;
   m_pFocus = control;
   if (old) SendEvent(old, EventType::kKillFocus, m_ptLastMousePos);
   if (control && m_pFocus == control) SendEvent(control, EventType::kSetFocus, m_ptLastMousePos);
+  InvalidateFocusRing();
+}
+
+void SkinManager::SetKeyboardCues(bool on) {
+  if (on == m_bKeyboardCues) return;
+  m_bKeyboardCues = on;
+  InvalidateFocusRing();
+}
+
+void SkinManager::SetKeyboardFocus(CControlUI* control) {
+  SetFocus(control);
+  if (m_pFocus == control && control) SetKeyboardCues(true);
+}
+
+Rect SkinManager::FocusRingRect(const CControlUI& control) {
+  const Rect& rc = control.GetPos();
+  return {rc.left - kFocusRingWidth, rc.top - kFocusRingWidth, rc.right + kFocusRingWidth,
+          rc.bottom + kFocusRingWidth};
+}
+
+void SkinManager::InvalidateFocusRing() {
+  if (m_pFocus && m_attrs.focusRingColor >> 24) Invalidate(FocusRingRect(*m_pFocus));
+}
+
+void SkinManager::PaintFocusRing(ICanvas& canvas) {
+  if (!m_bKeyboardCues || !m_pFocus || !m_pFocus->IsVisibleInTree() || !(m_attrs.focusRingColor >> 24)) return;
+  canvas.DrawBorder(FocusRingRect(*m_pFocus), kFocusRingWidth, m_attrs.focusRingColor);
+}
+
+// Tab and Shift+Tab walk the focus order; the arrow keys move the selection
+// within the focused option's group. True when the key was used so.
+bool SkinManager::OnKeyDown(uint32_t vk) {
+  if (vk == kVkTab) {
+    if (m_pFocus && m_pFocus->WantsTab()) return false;
+    const bool back = m_pHost && m_pHost->IsKeyDown(kVkShift);
+    if (CControlUI* next = StepFocus(FocusOrder(m_pRoot.get()), m_pFocus, !back)) SetKeyboardFocus(next);
+    return true;
+  }
+  if (vk == kVkLeft || vk == kVkUp || vk == kVkRight || vk == kVkDown) {
+    auto* option = m_pFocus ? static_cast<COptionUI*>(m_pFocus->GetInterface(L"Option")) : nullptr;
+    COptionUI* next = StepInGroup(m_pRoot.get(), option, vk == kVkRight || vk == kVkDown);
+    if (!next) return false;
+    SetKeyboardFocus(next);
+    next->Activate();  // selected as a click selects it
+    return true;
+  }
+  return false;
 }
 
 void SkinManager::AddOptionGroup(const std::wstring& group, COptionUI* option) {
@@ -452,6 +501,7 @@ void SkinManager::Invalidate(const Rect& rect) {
 void SkinManager::PaintTo(ICanvas& canvas, const Rect& dirty) {
   UpdateLayout();
   if (m_pRoot) m_pRoot->DoPaint(canvas, dirty);
+  PaintFocusRing(canvas);
 }
 
 void SkinManager::Paint() {
@@ -468,6 +518,7 @@ void SkinManager::Paint() {
   }
   m_pHost->Paint(m_hWnd, [this](ICanvas& canvas, const Rect& dirty) {
     if (m_pRoot) m_pRoot->DoPaint(canvas, dirty);
+    PaintFocusRing(canvas);
   });
 }
 
@@ -538,6 +589,7 @@ bool SkinManager::MessageHandler(MsgId msg, WParam wParam, LParam lParam, LResul
       CControlUI* hit = FindControlAt(pt);
       if (!hit) return false;
       SetHot(hit, pt);
+      SetKeyboardCues(false);
       if (hit->IsFocusable()) SetFocus(hit);
       m_pEventClick = hit;
       if (m_pHost && m_hWnd) m_pHost->SetCapture(m_hWnd);
@@ -554,6 +606,7 @@ bool SkinManager::MessageHandler(MsgId msg, WParam wParam, LParam lParam, LResul
       return false;
     }
     case kMsgKeyDown:
+      if (OnKeyDown(static_cast<uint32_t>(wParam))) return true;
       if (m_pFocus) SendEvent(m_pFocus, EventType::kKeyDown, m_ptLastMousePos, 0, static_cast<uint32_t>(wParam));
       return false;
     case kMsgKillFocus:

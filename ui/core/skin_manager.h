@@ -43,12 +43,17 @@ struct WindowAttributes {
   Color linkFontColor = 0xFF0000FF;
   Color linkHoverFontColor = 0xFFD3215F;
   Color selectedColor = 0xFFBAE4FF;
+  // "focusring": the outline around the focused control while the keyboard
+  // is in use; none when transparent.
+  Color focusRingColor = 0;
 };
 
 class SkinManager {
  public:
   // Message posted to the window to deliver queued notifications.
   static constexpr MsgId kMsgDelayedNotify = kMsgApp + 1;
+  // Width of the focus ring, drawn just outside the focused control.
+  static constexpr int32_t kFocusRingWidth = 2;
 
   SkinManager();
   ~SkinManager();
@@ -114,6 +119,14 @@ class SkinManager {
   // Focus and option groups.
   CControlUI* GetFocus() const { return m_pFocus; }
   void SetFocus(CControlUI* control);
+  // Keyboard cues: on once Tab, Shift+Tab or an arrow key has moved the focus,
+  // off again at a mouse click (the focus stays). While on, the focused
+  // control shows the focus ring.
+  bool KeyboardCues() const { return m_bKeyboardCues; }
+  void SetKeyboardCues(bool on);
+  // Gives `control` the focus as the keyboard does, cues on (a page's main
+  // button once the page shows).
+  void SetKeyboardFocus(CControlUI* control);
   void AddOptionGroup(const std::wstring& group, COptionUI* option);
   void RemoveOptionGroup(const std::wstring& group, COptionUI* option);
   const std::vector<COptionUI*>* GetOptionGroup(const std::wstring& group) const;
@@ -204,7 +217,12 @@ class SkinManager {
   void SetHot(CControlUI* control, Point pt);
   void SendEvent(CControlUI* control, EventType type, Point pt, WParam wParam = 0, uint32_t key = 0);
   bool OnTimer(WParam nativeId);
+  bool OnKeyDown(uint32_t vk);
   void Paint();
+  // The band the focus ring covers around `control`.
+  static Rect FocusRingRect(const CControlUI& control);
+  void InvalidateFocusRing();
+  void PaintFocusRing(ICanvas& canvas);
 
   IWindowHost* m_pHost = nullptr;
   IRenderer* m_pRenderer = nullptr;
@@ -232,6 +250,7 @@ class SkinManager {
   CControlUI* m_pFocus = nullptr;
   CControlUI* m_pEventHover = nullptr;
   CControlUI* m_pEventClick = nullptr;
+  bool m_bKeyboardCues = false;
   bool m_bUsedVirtualWnd = false;
   bool m_bUpdateNeeded = true;
   bool m_bFirstLayout = true;

@@ -192,6 +192,8 @@ void CMarkupBuilder::ApplyWindowAttributes(const MarkupNode& root, SkinManager& 
       color(value, attrs.linkHoverFontColor);
     } else if (name == L"selectedcolor") {
       color(value, attrs.selectedColor);
+    } else if (name == L"focusring") {
+      color(value, attrs.focusRingColor);
     } else {
       ReportUnknownAttribute(manager, L"Window", name);
     }

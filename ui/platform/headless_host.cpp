@@ -322,6 +322,10 @@ bool HeadlessHost::TakeMessage(Message& msg) {
       const Window* w = Find(msg.hwnd);
       if (!w || !w->enabled) continue;  // disabled windows take no input
     }
+    // Like the system's key state, what a handler sees follows the key
+    // messages taken so far.
+    if (msg.message == kMsgKeyDown || msg.message == kMsgSysKeyDown) keysDown_.insert(static_cast<uint32_t>(msg.wParam));
+    if (msg.message == kMsgKeyUp || msg.message == kMsgSysKeyUp) keysDown_.erase(static_cast<uint32_t>(msg.wParam));
     return true;
   }
   return TakePaint(msg) || TakeTimer(msg);
@@ -648,6 +652,11 @@ void HeadlessHost::PostClick(WindowHandle hwnd, Point pt) {
 void HeadlessHost::PostKey(WindowHandle hwnd, uint32_t vk) {
   Post(hwnd, kMsgKeyDown, vk, 1);
   Post(hwnd, kMsgKeyUp, vk, static_cast<LParam>(0xC0000001u));
+}
+void HeadlessHost::PostShiftKey(WindowHandle hwnd, uint32_t vk) {
+  Post(hwnd, kMsgKeyDown, kVkShift, 1);
+  PostKey(hwnd, vk);
+  Post(hwnd, kMsgKeyUp, kVkShift, static_cast<LParam>(0xC0000001u));
 }
 void HeadlessHost::PostAltF4(WindowHandle hwnd) { Post(hwnd, kMsgSysKeyDown, kVkF4, (1 << 29) | 1); }
 

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "ui/platform/recording_renderer.h"
@@ -60,6 +61,7 @@ class HeadlessHost : public IWindowHost {
   bool IsWindowEnabled(WindowHandle hwnd) const override;
   void SetFocus(WindowHandle hwnd) override;
   WindowHandle GetFocus() const override { return focus_; }
+  bool IsKeyDown(uint32_t vk) const override { return keysDown_.count(vk) != 0; }
   void SetCapture(WindowHandle hwnd) override;
   void ReleaseCapture() override;
   WindowHandle GetCapture() const override { return capture_; }
@@ -95,6 +97,7 @@ class HeadlessHost : public IWindowHost {
   void PostLButtonUp(WindowHandle hwnd, Point pt);
   void PostClick(WindowHandle hwnd, Point pt);  // move, press, release
   void PostKey(WindowHandle hwnd, uint32_t vk);  // key down, key up
+  void PostShiftKey(WindowHandle hwnd, uint32_t vk);  // the same with Shift held
   void PostAltF4(WindowHandle hwnd);
 
   // Inspection.
@@ -182,6 +185,7 @@ class HeadlessHost : public IWindowHost {
   uint32_t idleTimeoutMs_ = 0;
   Rect workArea_{0, 0, 1920, 1040};
   WindowHandle focus_ = nullptr;
+  std::set<uint32_t> keysDown_;  // as of the last key message taken (UI thread)
   WindowHandle capture_ = nullptr;
   CursorKind cursor_ = CursorKind::kArrow;
   Point cursorScreen_;  // written on the UI thread under lock_, which Post reads it under

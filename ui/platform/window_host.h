@@ -102,6 +102,9 @@ class IWindowHost {
   virtual void SetCursor(CursorKind cursor) = 0;
   // Cursor position in the window's client coordinates.
   virtual Point GetCursorPos(WindowHandle hwnd) const = 0;
+  // Whether a key was down when the message being handled was sent
+  // (GetKeyState): Shift with Tab, say.
+  virtual bool IsKeyDown(uint32_t vk) const = 0;
 
   // Native timers: kMsgTimer with wParam = id every `ms`; setting a running id
   // again restarts it with the new period.

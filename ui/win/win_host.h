@@ -79,6 +79,7 @@ class WinHost final : public IWindowHost {
   bool IsWindowEnabled(WindowHandle hwnd) const override;
   void SetFocus(WindowHandle hwnd) override;
   WindowHandle GetFocus() const override;
+  bool IsKeyDown(uint32_t vk) const override;
   void SetCapture(WindowHandle hwnd) override;
   void ReleaseCapture() override;
   WindowHandle GetCapture() const override;

@@ -422,6 +422,7 @@ bool WinHost::IsWindowEnabled(WindowHandle hwnd) const { return hwnd && ::IsWind
 
 void WinHost::SetFocus(WindowHandle hwnd) { ::SetFocus(H(hwnd)); }
 WindowHandle WinHost::GetFocus() const { return ::GetFocus(); }
+bool WinHost::IsKeyDown(uint32_t vk) const { return ::GetKeyState(static_cast<int>(vk)) < 0; }
 void WinHost::SetCapture(WindowHandle hwnd) {
   if (hwnd) ::SetCapture(H(hwnd));
 }
