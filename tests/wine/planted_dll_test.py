@@ -13,7 +13,8 @@ is then planted, as a DLL that records each load, beside the program and in an
 "<install folder>_tmp" made beforehand, with Wine told to prefer native DLLs of
 those names; the second journey must reach the launched product and no DLL may
 record a load. A program that imports version.dll the ordinary way, run beside
-the same DLLs, must record one: the control that shows planting works here.
+the same DLLs and a planted version.dll, must record one: the control that
+shows planting works here.
 
 usage: planted_dll_test.py EXE DEVSERVER LAYOUTDUMP SKIN_ZIP OUT_DIR CATALOG
                            PLANTED_DLL NAIVE_EXE ALLOWLIST
@@ -199,12 +200,13 @@ def scenario_planted_journey():
 
 
 def scenario_naive_control():
-    """The same DLLs beside a program that imports version.dll: one is loaded."""
+    """The same DLLs beside a program that imports version.dll: one is loaded.
+    Wine's own KnownDLLs import version.dll, so the installer may load it before
+    its restriction and the planted set lack it: the control adds it."""
     if "before" not in state:
         check("control: the traced journey gave the names", False)
         return
-    names_ = planted_names()
-    check("control: version.dll is among the planted names", "version.dll" in names_, names_)
+    names_ = sorted(set(planted_names()) | {"version.dll"})
     folder = tempfile.mkdtemp(prefix="qira-naive-")
     marker_dir = tempfile.mkdtemp(prefix="qira-markers-")
     try:
