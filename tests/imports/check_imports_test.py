@@ -1,16 +1,17 @@
 #!/usr/bin/python3
-"""The import-table check on real executables: a program importing version.dll
-is refused with the DLL and the allowlist named, a kernel32-only program and
-QIRASetup.exe pass, and a name is matched whatever its case.
+"""The import-table check on real executables: a program importing version.dll,
+in its import or its delay-import directory, is refused with the DLL and the
+allowlist named; a kernel32-only program and QIRASetup.exe pass; a name is
+matched whatever its case.
 
-usage: check_imports_test.py CHECKER ALLOWLIST QIRASETUP VERSION_EXE KERNEL32_EXE
+usage: check_imports_test.py CHECKER ALLOWLIST QIRASETUP VERSION_EXE DELAYED_VERSION_EXE KERNEL32_EXE
 """
 import os
 import subprocess
 import sys
 import tempfile
 
-CHECKER, ALLOWLIST, SETUP, VERSION_EXE, KERNEL32_EXE = sys.argv[1:6]
+CHECKER, ALLOWLIST, SETUP, VERSION_EXE, DELAYED_EXE, KERNEL32_EXE = sys.argv[1:7]
 results = []
 
 
@@ -30,6 +31,9 @@ check("version.dll import: the message names VERSION.dll and the allowlist",
       "version.dll" in out.lower() and ALLOWLIST in out, out)
 check("version.dll import: the allowed DLLs are not named",
       "kernel32" not in out.lower() and "msvcrt" not in out.lower(), out)
+
+code, out = run(DELAYED_EXE)
+check("version.dll delay-loaded: refused, naming VERSION.dll", code == 1 and "VERSION.dll" in out, (code, out))
 
 code, out = run(KERNEL32_EXE)
 check("kernel32-only program passes", code == 0 and not out, (code, out))
