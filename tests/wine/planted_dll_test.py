@@ -120,16 +120,15 @@ def scenario_traced_journey():
     """Collects the DLL names, by process, from a traced journey."""
     trace_path = os.path.join(q.SHOTS, "trace.txt")
     catalogue = j.Catalogue("standard")
-    folder = None
+    folder = setup_exe = None
     with open(trace_path, "w") as trace:
         inst = q.Installer(env={"WINEDEBUG": TRACE}, stderr=trace)
     try:
         folder = journey(inst, "traced")
         state["folder"] = folder
         setup_exe = package_exe(inst)
-        j.close_product()
-        inst.proc.wait(timeout=10)
     finally:
+        j.close_product()
         inst.cleanup()
         catalogue.close()
         j.remove_install(folder)
