@@ -181,8 +181,12 @@ def scenario_planted_journey():
     marker_dir = tempfile.mkdtemp(prefix="qira-markers-")
     catalogue = j.Catalogue("standard")
     j.remove_install(folder)
-    # Made from Linux, so not by the installer: an untrusted folder.
-    plant(j.unix_path(folder + "_tmp"), names_)
+    # Made beforehand by someone else, who lets everyone write to it: under Wine
+    # every program runs as the one Unix user, so only the mode tells it apart
+    # from a folder the installer made.
+    tmp_folder = j.unix_path(folder + "_tmp")
+    plant(tmp_folder, names_)
+    os.chmod(tmp_folder, 0o777)
     inst = q.Installer(env=planted_env(names_, marker_dir), prepare=lambda d: plant(d, names_))
     try:
         journey(inst, "planted", folder_expected=folder)
