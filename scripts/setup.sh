@@ -18,8 +18,11 @@ PACKAGES=(
   xcompmgr
   # package file servers in the download tests
   nginx-light
-  # skin packing at build time, skin image generation (skin/tools/make_images.py)
+  # skin packing at build time, skin image generation (skin/tools/make_images.py),
+  # the import-table check of the program (scripts/check_imports.py, python3-pefile)
   python3 python3-pil python3-pefile zopfli
+  # a delay-import fixture of that check's test (GNU ld cannot make one)
+  lld-14 llvm-14
 )
 
 missing=()

@@ -4,4 +4,5 @@ root=${root:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 export WINEPREFIX=$root/build/wineprefix
 export WINEARCH=win32
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# QIRA_DLLOVERRIDES adds overrides of a test's own (name,...=n,b).
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d${QIRA_DLLOVERRIDES:+;$QIRA_DLLOVERRIDES}"

@@ -8,6 +8,7 @@ screenshots of the installing, launch, product and failed states.
 
 usage: journey_test.py EXE DEVSERVER LAYOUTDUMP SKIN_ZIP SCREENSHOT_DIR CATALOG
 CATALOG is the catalogue the Windows build assembles (with the sample package).
+Imported with the same first arguments, it lends its helpers to other scripts.
 """
 import hashlib
 import json
@@ -428,6 +429,7 @@ def scenario_keyboard_exit_question():
         catalogue.close()
 
 
-q.run_scenarios(scenario_keyboard_only, scenario_keyboard_exit_question, scenario_journey,
-                scenario_channel_and_keep, scenario_failed_then_reuse,
-                scenario_alt_f4_while_installing)
+if __name__ == "__main__":
+    q.run_scenarios(scenario_keyboard_only, scenario_keyboard_exit_question, scenario_journey,
+                    scenario_channel_and_keep, scenario_failed_then_reuse,
+                    scenario_alt_f4_while_installing)

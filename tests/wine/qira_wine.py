@@ -51,6 +51,7 @@ def run_scenarios(*scenarios):
 def check(name, ok, detail=""):
     results.append(ok)
     print(("ok   " if ok else "FAIL ") + name + ("" if ok or not detail else f"  ({detail})"), flush=True)
+    return ok
 
 
 def layout(window_file, *selections):
@@ -90,15 +91,23 @@ def distinct_colours(path, x, y, w, h):
 
 
 class Installer:
-    def __init__(self, name="QIRASetup.exe", args=()):
-        """The program copied as `name` into a fresh folder, started with `args`."""
+    def __init__(self, name="QIRASetup.exe", args=(), env=None, prepare=None, stderr=None):
+        """The program copied as `name` into a fresh folder, started with `args`.
+        With `env` (variables added to this environment), `prepare` (called with
+        the folder before the start) or `stderr` (a file for Wine's output), it
+        starts with its own folder as the current folder, as Explorer starts it."""
         self.dir = tempfile.mkdtemp(prefix="qira-flow-")
         os.makedirs(os.path.join(self.dir, "log"))
         shutil.copy(EXE, os.path.join(self.dir, name))
         self.log_path = os.path.join(self.dir, "log", name + ".log")
+        own_folder = env is not None or prepare is not None or stderr is not None
+        if prepare:
+            prepare(self.dir)
         self.proc = subprocess.Popen([os.path.join(ROOT, "scripts", "wine-run.sh"),
                                       os.path.join(self.dir, name), *args],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                     stdout=subprocess.DEVNULL, stderr=stderr or subprocess.DEVNULL,
+                                     env={**os.environ, **env} if env else None,
+                                     cwd=self.dir if own_folder else None)
         self.window = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", TITLE).split("\n")[0])
         self.x = self.y = 0
 
