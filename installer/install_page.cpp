@@ -43,6 +43,7 @@ void CWebInstWnd::RunInstaller(uint32_t options) {
   PLOG_AS(plog::info, kStageLabel) << "run installer: " << commandLine;
   delivery::RunPackageInstaller(m_plan, commandLine, *m_processRunner, m_programArgs,
                                 [this](const delivery::InstallerOutcome& outcome) {
+                                  m_tempFolder.Release();  // before the clean-up removes it
                                   if (!outcome.started) {
                                     PLOG_AS(plog::error, kStageLabel)
                                         << fmt::format("create installer process failed, err:{}",
