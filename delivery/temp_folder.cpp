@@ -55,8 +55,10 @@ TempFolder FreshFolder(const std::wstring& usualPath, IFolderTrustSource& trust,
     return TempFolder(std::move(path), std::move(held));
   }
   PLOG_ERROR << "no tmp folder of its own could be made beside " << usualPath;
-  // A name never handed out: nothing of anyone else's is read or run.
-  return TempFolder(usualPath + L"-" + nextSuffix() + L"-" + nextSuffix(), {});
+  // 48 random bits: a name no one can have taken ahead, which does not exist,
+  // so that the run's first file fails there.
+  const std::wstring first = nextSuffix();
+  return TempFolder(usualPath + L"-" + first + L"-" + nextSuffix(), {});
 }
 
 }  // namespace

@@ -169,6 +169,22 @@ TEST_F(TempFolderTest, TakenFreshNameIsSkipped) {
   EXPECT_EQ(ReadAll(taken / "planted.dll"), "x");
 }
 
+// Only a broken random source meets a taken name on every try: the run then
+// gets a folder that does not exist, so its first file fails.
+TEST_F(TempFolderTest, NoFreeFreshNameLeavesTheRunWithoutAFolder) {
+  PlantUsual(fs::perms(0777));
+  fs::create_directories(usual_.string() + "-aaaaaa");
+  std::vector<std::wstring> suffixes(16, L"aaaaaa");
+  suffixes.insert(suffixes.end(), {L"bbbbbb", L"cccccc"});
+  const TempFolder folder = Prepare(*platform_, Suffixes(suffixes));
+  EXPECT_EQ(folder.path(), usual_.wstring() + L"-bbbbbb-cccccc");
+  EXPECT_FALSE(folder.held());
+  EXPECT_FALSE(fs::exists(fs::path(folder.path())));
+  const auto log = Records();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "ERROR no tmp folder of its own could be made beside " + usual_.string());
+}
+
 // The window's test seam: a source that distrusts the usual folder sends the
 // run to a fresh folder, which the clean-up after a successful installation
 // removes like the usual one.

@@ -232,7 +232,7 @@ TEST_F(TempFolderWinTest, UntrustedFolderGivesAFreshOneThatTheRunRemoves) {
   EXPECT_TRUE(fs::is_directory(fresh));
   const auto log = plog::TestLog().Take();
   ASSERT_FALSE(log.empty());
-  EXPECT_NE(log.back().find("WARN [") , std::string::npos) << log.back();
+  EXPECT_EQ(log.back().rfind("WARN [", 0), 0u) << log.back();
   EXPECT_NE(log.back().find("] tmp folder not trusted, using " + base::WideToAnsi(fresh)), std::string::npos)
       << log.back();
   if (!RunningUnderWine()) {
