@@ -20,12 +20,18 @@ struct DownloadItem {
 
 struct DownloadPlan {
   std::wstring installPath;          // the folder chosen on the options page
-  std::wstring tempFolder;           // installPath + "_tmp" (plain text, not a component)
+  std::wstring tempFolder;           // usually installPath + "_tmp" (see UsualTempFolder)
   std::vector<DownloadItem> items;   // the package installer first, then the deps in order
   uint64_t totalSize = 0;            // sum of the item sizes
 };
 
-// The plan for `config` installed into `installPath`. Pure: touches no disk.
+// installPath + "_tmp", as plain text, not as a path component.
+std::wstring UsualTempFolder(const std::wstring& installPath);
+
+// The plan for `config` installed into `installPath`, its files in
+// `tempFolder`, or in the usual one. Pure: touches no disk.
+DownloadPlan MakeDownloadPlan(const std::wstring& installPath, const std::wstring& tempFolder,
+                              const AppConfig& config);
 DownloadPlan MakeDownloadPlan(const std::wstring& installPath, const AppConfig& config);
 
 // Where an item is written while it is being fetched: its path + ".dl.tmp".

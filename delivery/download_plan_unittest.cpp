@@ -24,6 +24,20 @@ TEST(DownloadPlanTest, InstallerFirstThenDepsInOrder) {
   EXPECT_EQ(TemporaryPath(plan.items[0]), L"D:\\My Apps\\QIRA_tmp\\setup.exe.dl.tmp");
 }
 
+// A run that cannot trust the usual folder puts every file into one of its own.
+TEST(DownloadPlanTest, AnotherTemporaryFolderHoldsEveryItem) {
+  AppConfig config;
+  config.installer = File(L"setup.exe", 10, "");
+  config.deps = std::vector<PackageFile>{File(L"a.bin", 5, "")};
+  const DownloadPlan plan = MakeDownloadPlan(L"C:\\QIRA", L"C:\\QIRA_tmp-3fa9c1", config);
+  EXPECT_EQ(plan.installPath, L"C:\\QIRA");
+  EXPECT_EQ(plan.tempFolder, L"C:\\QIRA_tmp-3fa9c1");
+  ASSERT_EQ(plan.items.size(), 2u);
+  EXPECT_EQ(plan.items[0].path, L"C:\\QIRA_tmp-3fa9c1\\setup.exe");
+  EXPECT_EQ(plan.items[1].path, L"C:\\QIRA_tmp-3fa9c1\\a.bin");
+  EXPECT_EQ(UsualTempFolder(L"C:\\QIRA"), L"C:\\QIRA_tmp");
+}
+
 TEST(DownloadPlanTest, AbsentAndEmptyDepsGiveTheInstallerAlone) {
   AppConfig config;
   config.installer = File(L"setup.exe", 3, "");

@@ -48,6 +48,7 @@ void CWebInstWnd::RunInstaller(uint32_t options) {
   if (m_pDownload) verified = m_pDownload->TakeVerifiedFiles();
   delivery::RunPackageInstaller(m_plan, std::move(verified), commandLine, *m_processRunner, m_programArgs,
                                 [this](const delivery::InstallerOutcome& outcome) {
+                                  m_tempFolder.Release();  // before the clean-up removes it
                                   if (!outcome.started) {
                                     PLOG_AS(plog::error, kStageLabel)
                                         << fmt::format("create installer process failed, err:{}",

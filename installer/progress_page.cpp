@@ -6,8 +6,8 @@
 #include "common/base/win_exception.h"
 #include "common/log/log.h"
 #include "delivery/local_file.h"
-#include "delivery/package_file.h"
 #include "delivery/progress_texts.h"
+#include "delivery/temp_folder.h"
 #include "installer/web_inst_wnd.h"
 
 using namespace SkinUI;
@@ -75,8 +75,10 @@ void CWebInstWnd::BeginDownload() {
     // Every attempt then fails at its hash and the page offers re-download.
     PLOG_ERROR << e.what();
   }
-  m_plan = delivery::MakeDownloadPlan(strInstallPath, m_check.stAppConfig);
-  delivery::CreateFolders(m_plan.tempFolder);  // a failure shows at the first file
+  // Without a folder of its own the run's first file fails to be created.
+  if (!m_folderTrust) m_folderTrust = delivery::MakeFolderTrustSource();
+  m_tempFolder = delivery::PrepareTempFolder(delivery::UsualTempFolder(strInstallPath), *m_folderTrust);
+  m_plan = delivery::MakeDownloadPlan(strInstallPath, m_tempFolder.path(), m_check.stAppConfig);
   PLOG_INFO << "download of " << m_plan.items.size() << " files, " << m_plan.totalSize
             << " bytes, into " << m_plan.tempFolder;
   m_pDownloadObserver = std::make_unique<DownloadObserver>(*this);

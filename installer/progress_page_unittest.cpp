@@ -4,6 +4,8 @@
 #include <string>
 
 #include "common/base/strings.h"
+#include "common/log/testing/memory_appender.h"
+#include "delivery/distrusting_folder_trust.h"
 #include "delivery/download_run.h"
 #include "installer/disks.h"
 #include "installer/web_inst_wnd_test_fixture.h"
@@ -56,13 +58,13 @@ class ProgressPageTest : public WebInstWndTest {
   }
 
   // Version page, confirm, options page with the test's install folder.
-  void OpenAtOptionsPage() {
+  void OpenAtOptionsPage(bool keep = true) {
     WriteRequires({Variant("A", "i7", 1)});
     Open();
     // The installer step that follows the last file runs the Linux build's
     // scripted installer (exit code 0); "-k" keeps the downloaded files to look at.
-    wnd_->SetInstallPlatformForTesting(delivery::MakeProcessRunner(), delivery::MakeShell(), [] {
-      return std::vector<std::wstring>{L"QIRASetup.exe", L"-k"};
+    wnd_->SetInstallPlatformForTesting(delivery::MakeProcessRunner(), delivery::MakeShell(), [keep] {
+      return keep ? std::vector<std::wstring>{L"QIRASetup.exe", L"-k"} : std::vector<std::wstring>{L"QIRASetup.exe"};
     });
     ASSERT_TRUE(PumpUntil([&] { return Page(L"tab_main") == 1; }));
     Click(L"btn_go_step1");
@@ -171,6 +173,62 @@ TEST_F(ProgressPageTest, PauseFreezesTheFiguresAndResumeCarriesOn) {
   ClickNow(L"btn_dl_pause");  // nothing is transferring now: the button stays
   PumpFor(100ms);
   EXPECT_EQ(Page(L"tab_dl_op"), 0);
+}
+
+// Files an earlier run kept are reused from a folder the installer can trust
+// (here: made by this user, mode 0755); from one an ordinary user could have
+// changed, nothing is reused or removed, and the run fetches every file into a
+// fresh folder of its own, which goes after the successful installation.
+TEST_F(ProgressPageTest, KeptFilesAreReusedOnlyFromATrustedTempFolder) {
+  plog::TestLog();
+  ServeFiles({{"setup.exe", 3000}, {"data.bin", 5000}});
+  for (bool trusted : {true, false}) {
+    SCOPED_TRACE(trusted ? "trusted" : "untrusted");
+    fs::remove_all(dir_ / "inst");
+    const fs::path usual = installPath_.string() + "_tmp";
+    fs::create_directories(usual);
+    fs::permissions(usual, fs::perms(0755));
+    for (const char* name : {"setup.exe", "data.bin"}) fs::copy_file(dir_ / "files" / name, usual / name);
+    plog::TestLog().Take();
+
+    const int before = FileRequests("setup.exe") + FileRequests("data.bin");
+    beforeCreate_ = [&](CWebInstWnd& w) {
+      if (!trusted) w.SetFolderTrustForTesting(std::make_unique<delivery::DistrustingFolderTrust>(
+                        std::vector<std::wstring>{usual.wstring()}));
+    };
+    OpenAtOptionsPage(/*keep=*/false);
+    Install();
+    ASSERT_TRUE(PumpUntil([&] { return Count(kEventInstallSucceeded) == 1; }));
+    std::vector<std::string> warnings;
+    std::string into;
+    for (const std::string& line : plog::TestLog().Take()) {
+      if (line.rfind("WARN", 0) == 0) warnings.push_back(line.substr(line.find("] ") + 2));
+      if (line.find("bytes, into ") != std::string::npos) into = line.substr(line.find("bytes, into ") + 12);
+    }
+    const int fetched = FileRequests("setup.exe") + FileRequests("data.bin") - before;
+    if (trusted) {
+      EXPECT_EQ(fetched, 0);
+      EXPECT_TRUE(warnings.empty());
+      EXPECT_EQ(into, usual.string());
+      ASSERT_TRUE(PumpUntil([&] { return !fs::exists(usual); }));  // removed after the success
+    } else {
+      EXPECT_EQ(fetched, 2);  // nothing reused
+      const std::string fresh = usual.string() + "-";
+      ASSERT_EQ(warnings.size(), 2u);
+      EXPECT_EQ(warnings[0], "tmp folder " + usual.string() + " is owned by another principal");
+      EXPECT_EQ(warnings[1].rfind("tmp folder not trusted, using " + fresh, 0), 0u) << warnings[1];
+      EXPECT_EQ(warnings[1].size(), std::string("tmp folder not trusted, using ").size() + fresh.size() + 6);
+      EXPECT_EQ(into.rfind(fresh, 0), 0u) << into;
+      ASSERT_TRUE(PumpUntil([&] { return !fs::exists(into); }));  // removed after the success
+      // The untrusted folder is as it was found.
+      EXPECT_EQ(std::distance(fs::directory_iterator(usual), fs::directory_iterator()), 2);
+      EXPECT_EQ(fs::file_size(usual / "data.bin"), 5000u);
+    }
+    wnd_->PostClose(1);
+    ASSERT_TRUE(PumpUntil([&] { return Gone(); }));
+    wnd_.reset();
+    quit_ = false;
+  }
 }
 
 // Closing never waits for the network: on the check page with a silent

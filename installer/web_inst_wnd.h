@@ -20,6 +20,7 @@
 #include "delivery/process_runner.h"
 #include "delivery/program_args.h"
 #include "delivery/shell_launch.h"
+#include "delivery/temp_folder.h"
 #include "report/event_reporter.h"
 #include "report/task_worker.h"
 #include "ui/skin_ui.h"
@@ -115,6 +116,10 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
                                     std::unique_ptr<delivery::IShell> shell,
                                     std::function<std::vector<std::wstring>()> programArgs);
   TaskWorker& WorkerForTesting() { return m_worker; }
+  // Replaces where BeginDownload reads the facts of the temporary folder.
+  void SetFolderTrustForTesting(std::unique_ptr<delivery::IFolderTrustSource> trust) {
+    m_folderTrust = std::move(trust);
+  }
 
  protected:
   std::wstring_view GetWindowClassName() const override { return L"QIRAWebInstWndCls"; }
@@ -228,6 +233,11 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   // Download state: the plan (read by the installer step on the worker), the
   // hash provider, and the run, which reads the three before it.
   delivery::DownloadPlan m_plan;
+  // The plan's temporary folder, held from BeginDownload (UI thread) until the
+  // package installer has ended (worker), so that the folder cannot be swapped
+  // under the run; let go before the clean-up removes it.
+  delivery::TempFolder m_tempFolder;
+  std::unique_ptr<delivery::IFolderTrustSource> m_folderTrust;  // the platform's unless a test set one
   VaroBase::HashProv m_hashProv;
   std::unique_ptr<delivery::IDownloadObserver> m_pDownloadObserver;
   std::unique_ptr<delivery::DownloadRun> m_pDownload;

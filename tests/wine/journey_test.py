@@ -3,7 +3,8 @@
 server and the sample package: check page, version page, options page (the
 start-menu box unticked), download, the sample installer, the launch panel and
 "立即体验"; a program name with a channel and "-k"; a failing installer and the
-second run that reuses its files; Alt+F4 while the installer runs. Saves
+second run that reuses its files; a temporary folder someone else made, left
+alone for a fresh one; Alt+F4 while the installer runs. Saves
 screenshots of the installing, launch, product and failed states.
 
 usage: journey_test.py EXE DEVSERVER LAYOUTDUMP SKIN_ZIP SCREENSHOT_DIR CATALOG
@@ -143,8 +144,9 @@ def click_until(inst, point, predicate, seconds=5):
     return False
 
 
-def through_the_pages(inst, untick_start_menu, keep_earlier=False):
-    """Version page, options page (custom panel, start-menu box), "立即安装"."""
+def through_the_pages(inst, untick_start_menu, keep_earlier=False, plant=None):
+    """Version page, options page (custom panel, start-menu box), "立即安装".
+    `plant`, when given, is called with the proposed folder once it is clean."""
     if not inst.wait_log("check result 6", seconds=60):
         return False
     time.sleep(1.0)
@@ -157,6 +159,8 @@ def through_the_pages(inst, untick_start_menu, keep_earlier=False):
     # is meant to reuse it.
     if not keep_earlier:
         remove_install(proposed_at.search(inst.log()).group(1))
+    if plant:
+        plant(proposed_at.search(inst.log()).group(1))
     time.sleep(1.0)
     if untick_start_menu:
         inst.click(q.centre(layout("tab_main=2")["chk_custom_install"]["rect"]))
@@ -314,6 +318,54 @@ def scenario_failed_then_reuse():
         remove_install(folder)
 
 
+def scenario_untrusted_temporary_folder():
+    """"<install>_tmp" made beforehand by someone else, writable by everyone and
+    holding verified copies of the package: nothing in it is reused or
+    removed; the run fetches every file into a fresh "<install>_tmp-xxxxxx",
+    starts the installer from there and removes that folder after the success."""
+    catalogue = Catalogue("faildemo", behaviour="delay_ms=500\n")
+    inst = q.Installer()
+    folder = None
+    planted = {}
+
+    def plant(proposed):
+        usual = unix_path(proposed + "_tmp")
+        os.makedirs(usual)
+        for f in catalogue.files():
+            shutil.copyfile(os.path.join(catalogue.dir, "files", f["url"].rsplit("/", 1)[1]),
+                            os.path.join(usual, f["name"]))
+            planted[f["name"]] = md5(os.path.join(usual, f["name"]))
+        os.chmod(usual, 0o777)
+
+    try:
+        mark = len(catalogue.requests())
+        check("untrusted: through the pages", through_the_pages(inst, False, plant=plant), inst.log()[-800:])
+        check("untrusted: the installer ended with 0", inst.wait_log("installer ended, exit code 0", seconds=180),
+              inst.log()[-800:])
+        folder = install_folder(inst)
+        usual = (folder or "") + "_tmp"
+        m = re.search(r"WARN .*tmp folder not trusted, using (\S+)", inst.log())
+        fresh = m.group(1) if m else ""
+        check("untrusted: WARN names a fresh folder beside the usual one",
+              re.fullmatch(re.escape(usual) + r"-[0-9a-f]{6}", fresh) is not None, (fresh, usual))
+        check("untrusted: the installer ran from the fresh folder",
+              (command_line(inst) or "").lstrip('"').startswith(fresh + "\\"), command_line(inst))
+        fetched = catalogue.file_requests(mark)
+        check("untrusted: every package file fetched again", len(fetched) == len(catalogue.files()), fetched)
+        check("untrusted: the fresh folder is removed after the success",
+              bool(fresh) and q.wait_for(lambda: not os.path.exists(unix_path(fresh)), 10))
+        left = {n: md5(os.path.join(unix_path(usual), n)) for n in os.listdir(unix_path(usual))} if folder else {}
+        check("untrusted: the planted folder is left as it was", left == planted, (left, planted))
+        check("untrusted: and still writable by everyone",
+              folder and os.stat(unix_path(usual)).st_mode & 0o777 == 0o777)
+        close = layout("tab_main=3", "tab_bottom=2")["btn_close"]["rect"]
+        click_until(inst, q.centre(close), lambda: inst.proc.poll() is not None)
+    finally:
+        inst.cleanup()
+        catalogue.close()
+        remove_install(folder)
+
+
 def scenario_alt_f4_while_installing():
     """Alt+F4 while the sample installer runs: no question; the window goes."""
     catalogue = Catalogue("standard", behaviour="delay_ms=8000\n")
@@ -432,4 +484,4 @@ def scenario_keyboard_exit_question():
 if __name__ == "__main__":
     q.run_scenarios(scenario_keyboard_only, scenario_keyboard_exit_question, scenario_journey,
                     scenario_channel_and_keep, scenario_failed_then_reuse,
-                    scenario_alt_f4_while_installing)
+                    scenario_untrusted_temporary_folder, scenario_alt_f4_while_installing)
