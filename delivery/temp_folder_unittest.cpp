@@ -197,7 +197,7 @@ TEST_F(TempFolderTest, FreshFolderHoldsTheRunAndGoesWithItsFiles) {
 
   AppConfig config;
   config.installer = {L"setup.exe", "", 1, ""};
-  config.deps = std::vector<PackageFile>{{L"kept.bin", "", 4, ""}};
+  config.deps = std::vector<::PackageFile>{{L"kept.bin", "", 4, ""}};
   const DownloadPlan plan = MakeDownloadPlan((dir_ / "apps" / "QIRA").wstring(), folder.path(), config);
   for (const auto& item : plan.items) std::ofstream(fs::path(item.path)) << "x";
   folder.Release();

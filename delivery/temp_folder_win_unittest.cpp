@@ -242,7 +242,7 @@ TEST_F(TempFolderWinTest, UntrustedFolderGivesAFreshOneThatTheRunRemoves) {
 
   AppConfig config;
   config.installer = {L"setup.exe", "", 0, ""};
-  config.deps = std::vector<PackageFile>{{L"sample_setup.txt", "", 0, ""}};
+  config.deps = std::vector<::PackageFile>{{L"sample_setup.txt", "", 0, ""}};
   const DownloadPlan plan = MakeDownloadPlan((root_ / "QIRA").wstring(), fresh, config);
   fs::copy_file(FromUnix(QIRA_SAMPLE_SETUP), fs::path(plan.items[0].path));
   std::ofstream(fs::path(plan.items[1].path)) << "delay_ms=0\n";

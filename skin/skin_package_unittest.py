@@ -145,7 +145,7 @@ ALLOWED_ATTRS = {
     'Sequence': SEQUENCE_ATTRS,
     'FadeSequence': SEQUENCE_ATTRS | {'fadeelapse', 'fadestep'},
 }
-WINDOW_ATTRS = {'size', 'caption', 'maxinfo', 'bktrans', 'defaultfontcolor', 'linkfontcolor', 'linkhoverfontcolor'}
+WINDOW_ATTRS = {'size', 'caption', 'maxinfo', 'bktrans', 'defaultfontcolor', 'linkfontcolor', 'linkhoverfontcolor', 'focusring'}
 RESOURCE_ELEMENTS = {'Include', 'Font', 'Style', 'Default', 'Image'}
 IMAGE_ATTRS = ('bkimage', 'statusimage', 'foreimage')
 BUTTON_STATES = {'normal', 'hot', 'pushed', 'focused', 'disabled'}
