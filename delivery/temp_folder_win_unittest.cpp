@@ -248,7 +248,7 @@ TEST_F(TempFolderWinTest, UntrustedFolderGivesAFreshOneThatTheRunRemoves) {
   std::ofstream(fs::path(plan.items[1].path)) << "delay_ms=0\n";
   auto runner = MakeProcessRunner();
   InstallerOutcome seen;
-  RunPackageInstaller(plan, InstallerCommandLine(plan, 1110, 0), *runner,
+  RunPackageInstaller(plan, {}, InstallerCommandLine(plan, 1110, 0), *runner,
                       [] { return std::vector<std::wstring>{L"x.exe"}; },
                       [&](const InstallerOutcome& o) {
                         folder.Release();  // as the window lets it go
