@@ -13,6 +13,8 @@ preview=$1 img=$2 shots=$3
 . "$(dirname "$0")/preview_session.sh"
 start_compositor
 wnd='Xml\inst\wnd.xml'
+# The pointer where an earlier test left it would turn a control under it hot.
+xdotool mousemove 0 0 2>/dev/null
 
 # shoot KIND READY-REGEX EXTRA-SHOTS STEP...: shows the window, waits for the
 # line, takes the screenshot (and EXTRA-SHOTS more, 150 ms apart, for the
