@@ -24,10 +24,14 @@ class CWebInstWnd::DownloadObserver : public delivery::IDownloadObserver {
  public:
   explicit DownloadObserver(CWebInstWnd& wnd) : wnd_(wnd) {}
 
+  // The figures are refreshed at each state change too, not only by the
+  // timer: a file that fails within its first second must not leave the
+  // page's starting figures beside "下载失败".
   void OnFileStart(size_t) override {
     wnd_.RunOnUiThread([w = &wnd_] {
       if (w->m_pLblDlStat) w->m_pLblDlStat->SetAttribute(L"style", L"lbl_dl_stat");
       if (w->m_pTabDlOp) w->m_pTabDlOp->SelectPage(0);
+      w->RefreshProgress();
       w->SetProgressTimer(true);
     });
   }
@@ -49,6 +53,7 @@ class CWebInstWnd::DownloadObserver : public delivery::IDownloadObserver {
   void OnDownloadFailed(size_t) override {
     wnd_.RunOnUiThread([w = &wnd_] {
       w->m_bDownloadFailed = true;
+      w->RefreshProgress();
       if (w->m_pLblDlStat) w->m_pLblDlStat->SetAttribute(L"style", L"lbl_dl_stat_err");
       if (w->m_pTabDlOp) w->m_pTabDlOp->SelectPage(2);
     });

@@ -132,6 +132,9 @@ TEST_F(ProgressPageTest, BrokenFileShowsFailedAndReDownloadRecovers) {
   Install();
   ASSERT_TRUE(PumpUntil([&] { return Page(L"tab_dl_op") == 2; }));
   EXPECT_EQ(Text(L"lbl_dl_stat"), L"下载失败");
+  // The failure came within the first second: the figures beside it are
+  // the run's, not the page's starting ones.
+  EXPECT_EQ(Text(L"lbl_dl_precent"), L"33%");
   EXPECT_EQ(Count(kEventDownloadAttemptFailed), 1);
   EXPECT_FALSE(fs::exists(Downloaded("data.bin")));
 
