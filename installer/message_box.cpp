@@ -75,6 +75,10 @@ void CMessageBoxWnd::InitWindow() {
   }
   defButton->SetAttribute(L"style", L"btn_msgbox_def");
   defButton->SetFocus();
+  // Opened while the keyboard is in use over its owner, the box shows the
+  // focus ring from the start.
+  if (SkinUI::SkinManager* owner = SkinUI::SkinManager::ForWindow(m_params.owner); owner && owner->KeyboardCues())
+    m_pm.SetKeyboardCues(true);
 }
 
 void CMessageBoxWnd::End(int bits, int closeCode) {

@@ -39,6 +39,7 @@ class ScriptedBox : public CMessageBoxWnd {
   // What InitWindow left, seen before any input.
   bool shown0 = false, shown1 = false, captionShown = false, textShown = false, closeEnabled = false;
   std::wstring text0, styleFocus;
+  bool keyboardCues = false;
   std::vector<SkinUI::WParam> closeCodes;
 
  protected:
@@ -51,6 +52,7 @@ class ScriptedBox : public CMessageBoxWnd {
     closeEnabled = Find(L"btn_close")->IsEnabled();
     text0 = Find(L"btn0")->GetText();
     if (m_pm.GetFocus()) styleFocus = m_pm.GetFocus()->GetName();
+    keyboardCues = m_pm.KeyboardCues();
     script_(*this, host_);
   }
   SkinUI::LResult HandleMessage(SkinUI::MsgId msg, SkinUI::WParam w, SkinUI::LParam l) override {
@@ -121,6 +123,18 @@ TEST_F(MessageBoxTest, EndingTableOfTheExitQuestion) {
     EXPECT_FALSE(host.IsWindow(box.GetHWND()));
     EXPECT_TRUE(host.IsWindowEnabled(owner.GetHWND()));
     EXPECT_EQ(host.GetFocus(), owner.GetHWND());
+  }
+}
+
+// Opened over a window the keyboard is moving through, the box shows its
+// focus ring at once; opened after a click, it does not.
+TEST_F(MessageBoxTest, TheBoxTakesItsOwnersKeyboardCues) {
+  for (const bool cues : {false, true}) {
+    owner.GetManager().SetKeyboardCues(cues);
+    ScriptedBox box(ExitQuestionParams(owner.GetHWND()), host,
+                    [](ScriptedBox& b, HeadlessHost& h) { h.PostKey(b.GetHWND(), SkinUI::kVkReturn); });
+    EXPECT_EQ(box.Run(), kMsgBoxButton1);
+    EXPECT_EQ(box.keyboardCues, cues);
   }
 }
 

@@ -2,6 +2,8 @@
 // reporting service receives, and how long the window's close waits for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "installer/web_inst_wnd_test_fixture.h"
 #include "report/http_reporter.h"
 
@@ -68,8 +70,11 @@ TEST_F(WindowReportTest, WindowClosedBeforeItsFirstFrameDropsTheHeldWork) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 900ms);  // not the workers' wait for the frame
   PumpFor(200ms);
   EXPECT_EQ(RequirementsRequests(), 0);
-  // The reporter, let go as the close began, may still have sent 900001.
-  for (long long code : Codes()) EXPECT_EQ(code, 900001);
+  // The reporter, let go as the close began, may still have sent 900001 and,
+  // as the one task a stopping worker runs after its current one, 900003.
+  const std::vector<long long> codes = Codes();
+  const std::vector<std::vector<long long>> allowed = {{}, {900001}, {900001, 900003}};
+  EXPECT_NE(std::find(allowed.begin(), allowed.end(), codes), allowed.end()) << codes.size();
 }
 
 TEST_F(WindowReportTest, StalledServiceHoldsTheCloseForOnePostLimitAndLosesTheDestroyEvent) {

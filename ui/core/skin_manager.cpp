@@ -32,6 +32,13 @@ SkinManager::~SkinManager() {
   managers.erase(std::remove(managers.begin(), managers.end(), this), managers.end());
 }
 
+SkinManager* SkinManager::ForWindow(WindowHandle hwnd) {
+  if (!hwnd) return nullptr;
+  for (SkinManager* manager : Managers())
+    if (manager->m_hWnd == hwnd) return manager;
+  return nullptr;
+}
+
 void SkinManager::Init(IWindowHost* host, WindowHandle hwnd) {
   m_pHost = host;
   m_hWnd = hwnd;

@@ -130,6 +130,8 @@ class SkinManager {
   // Gives `control` the focus as the keyboard does, cues on (a page's main
   // button once the page shows).
   void SetKeyboardFocus(CControlUI* control);
+  // The manager of a window of this thread; null for none.
+  static SkinManager* ForWindow(WindowHandle hwnd);
   void AddOptionGroup(const std::wstring& group, COptionUI* option);
   void RemoveOptionGroup(const std::wstring& group, COptionUI* option);
   const std::vector<COptionUI*>* GetOptionGroup(const std::wstring& group) const;
