@@ -1,6 +1,5 @@
 #include "delivery/temp_folder.h"
 
-#include <random>
 #include <utility>
 
 #include <fmt/xchar.h>
@@ -76,8 +75,10 @@ HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept {
 }
 
 std::wstring RandomSuffix() {
-  std::random_device source;
-  return fmt::format(L"{:06x}", source() & 0xFFFFFFu);
+  uint32_t bits = RandomBits24();
+  std::wstring digits(6, L'0');
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it, bits >>= 4) *it = L"0123456789abcdef"[bits & 0xF];
+  return digits;
 }
 
 TempFolder PrepareTempFolder(const std::wstring& usualPath, IFolderTrustSource& trust,

@@ -81,6 +81,8 @@ class TempFolder {
 
 // Six random lower-case hexadecimal digits.
 std::wstring RandomSuffix();
+// 24 bits from the platform's random source (BCryptGenRandom, getrandom).
+uint32_t RandomBits24();
 
 // The folder the run writes into, made from `usualPath` ("<install>_tmp").
 // Missing parents are created with their default security. `usualPath` is

@@ -10,6 +10,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,5 +88,11 @@ bool CreateProtectedFolder(const std::wstring& path, uint32_t& error) {
 }
 
 bool AlreadyExists(uint32_t error) { return error == EEXIST; }
+
+uint32_t RandomBits24() {
+  unsigned char bytes[3] = {};
+  if (getrandom(bytes, sizeof(bytes), 0) != static_cast<ssize_t>(sizeof(bytes))) return 0;
+  return (uint32_t{bytes[0]} << 16) | (uint32_t{bytes[1]} << 8) | bytes[2];
+}
 
 }  // namespace delivery

@@ -1,6 +1,7 @@
 #include "delivery/temp_folder.h"
 
 #include <windows.h>
+#include <bcrypt.h>
 
 #include "common/log/log.h"
 #include "delivery/folder_security_win.h"
@@ -58,5 +59,11 @@ bool CreateProtectedFolder(const std::wstring& path, uint32_t& error) {
 }
 
 bool AlreadyExists(uint32_t error) { return error == ERROR_ALREADY_EXISTS; }
+
+uint32_t RandomBits24() {
+  unsigned char bytes[3] = {};
+  BCryptGenRandom(nullptr, bytes, sizeof(bytes), BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+  return (uint32_t{bytes[0]} << 16) | (uint32_t{bytes[1]} << 8) | bytes[2];
+}
 
 }  // namespace delivery
