@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <fmt/xchar.h>
+
 #include "common/log/log.h"
 #include "ui/platform/png_decode.h"
 #include "ui/win/gdiplus_include.h"
@@ -143,7 +145,7 @@ std::vector<AnimationFrame> DecodeGdiplusAnimation(std::span<const uint8_t> byte
       return {};
     }
     std::vector<uint32_t> pixels = CopyPremultiplied(*bitmap, width, height);
-    std::wstring frameName = std::wstring(name) + L"#" + std::to_wstring(i);
+    std::wstring frameName = fmt::format(L"{}#{}", name, i);
     auto image = pixels.empty() ? nullptr : GdiplusImage::FromPixels(std::move(pixels), width, height, frameName);
     if (!image) {
       PLOG_ERROR << "animation " << name << " frame " << i << " could not be converted";

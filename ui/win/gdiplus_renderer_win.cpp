@@ -1,5 +1,7 @@
 #include "ui/win/gdiplus_renderer.h"
 
+#include <fmt/xchar.h>
+
 #include "common/log/log.h"
 #include "ui/platform/gif_frames.h"
 #include "ui/win/gdiplus_canvas.h"
@@ -32,7 +34,7 @@ std::vector<AnimationFrame> GdiplusRenderer::DecodeAnimation(std::span<const uin
   for (size_t i = 0; i < gif->frames.size(); ++i) {
     GifFrame& frame = gif->frames[i];
     auto image = GdiplusImage::FromPixels(std::move(frame.pixels), gif->width, gif->height,
-                                          std::wstring(name) + L"#" + std::to_wstring(i));
+                                          fmt::format(L"{}#{}", name, i));
     if (!image) return {};
     frames.push_back({std::move(image), frame.delayMs});
   }
