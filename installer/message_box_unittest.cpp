@@ -131,7 +131,8 @@ TEST_F(MessageBoxTest, EndingTableOfTheExitQuestion) {
 TEST_F(MessageBoxTest, TheBoxTakesItsOwnersKeyboardCues) {
   for (const bool cues : {false, true}) {
     owner.GetManager().SetKeyboardCues(cues);
-    ScriptedBox box(ExitQuestionParams(owner.GetHWND()), host,
+    const MsgBoxParams params = ExitQuestionParams(owner.GetHWND());  // the box keeps a reference
+    ScriptedBox box(params, host,
                     [](ScriptedBox& b, HeadlessHost& h) { h.PostKey(b.GetHWND(), SkinUI::kVkReturn); });
     EXPECT_EQ(box.Run(), kMsgBoxButton1);
     EXPECT_EQ(box.keyboardCues, cues);

@@ -106,10 +106,10 @@ TEST_F(ProgressPageTest, InstallDownloadsEveryFileWithTheFiguresOfTheRun) {
   ServeFiles({{"setup.exe", 300000}, {"data.bin", 500000}});
   OpenAtOptionsPage();
   Install();
-  // Before the first tick the page shows what the skin gives it.
-  EXPECT_EQ(Text(L"lbl_dl_precent"), L"1%");
-  EXPECT_EQ(Text(L"lbl_dl_speed"), L"");
-  EXPECT_EQ(Text(L"lbl_dl_size"), L"");
+  // From the first file's start, before any tick, the page shows the run's
+  // figures in place of the skin's.
+  ASSERT_TRUE(PumpUntil([&] { return Text(L"lbl_dl_precent") != L"1%"; }));
+  EXPECT_EQ(Text(L"lbl_dl_size").rfind(L"已完成：", 0), 0u) << Text(L"lbl_dl_size");
   EXPECT_EQ(Events(), (std::vector<int>{kEventWindowInit, kEventNextStep, kEventNextStep,
                                         kEventDownloadBegin}));
   ASSERT_TRUE(PumpUntil([&] { return Finished(); }));
