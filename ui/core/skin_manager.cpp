@@ -507,6 +507,10 @@ void SkinManager::Invalidate(const Rect& rect) {
 
 void SkinManager::PaintTo(ICanvas& canvas, const Rect& dirty) {
   UpdateLayout();
+  DrawTree(canvas, dirty);
+}
+
+void SkinManager::DrawTree(ICanvas& canvas, const Rect& dirty) {
   if (m_pRoot) m_pRoot->DoPaint(canvas, dirty);
   PaintFocusRing(canvas);
 }
@@ -523,10 +527,7 @@ void SkinManager::Paint() {
     msg.ptMouse = m_ptLastMousePos;
     DeliverNotice(msg, false);
   }
-  m_pHost->Paint(m_hWnd, [this](ICanvas& canvas, const Rect& dirty) {
-    if (m_pRoot) m_pRoot->DoPaint(canvas, dirty);
-    PaintFocusRing(canvas);
-  });
+  m_pHost->Paint(m_hWnd, [this](ICanvas& canvas, const Rect& dirty) { DrawTree(canvas, dirty); });
 }
 
 void SkinManager::SendEvent(CControlUI* control, EventType type, Point pt, WParam wParam, uint32_t key) {

@@ -224,6 +224,8 @@ class SkinManager {
   bool OnTimer(WParam nativeId);
   bool OnKeyDown(uint32_t vk);
   void Paint();
+  // The tree, then the focus ring over it.
+  void DrawTree(ICanvas& canvas, const Rect& dirty);
   // The band the focus ring covers around `control`.
   static Rect FocusRingRect(const CControlUI& control);
   void InvalidateFocusRing();
