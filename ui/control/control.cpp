@@ -220,6 +220,10 @@ bool CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     m_strToolTip = value;
   } else if (name == L"userdata") {
     m_strUserData = value;
+  } else if (name == L"accname") {
+    m_strAccName = value;
+  } else if (name == L"accdesc") {
+    m_strAccDesc = value;
   } else {
     return false;
   }

@@ -5,6 +5,7 @@
 #include "common/log/log.h"
 #include "ui/control/button.h"
 #include "ui/control/control.h"
+#include "ui/core/accessible_tree.h"
 #include "ui/core/focus_order.h"
 #include "ui/core/image_prefetch.h"
 #include "ui/package/resource_package.h"
@@ -340,6 +341,16 @@ bool SkinManager::OnKeyDown(uint32_t vk) {
   return false;
 }
 
+void SkinManager::OnAccessibleAction(WParam control) {
+  // Only compared until found in the live tree: it may have gone since.
+  for (const AccessibleItem& item : BuildAccessibleItems(*this, false)) {
+    if (reinterpret_cast<WParam>(item.control) == control) {
+      DoAccessibleDefaultAction(*item.control);
+      return;
+    }
+  }
+}
+
 void SkinManager::AddOptionGroup(const std::wstring& group, COptionUI* option) {
   auto& members = m_optionGroups[group];
   if (std::find(members.begin(), members.end(), option) == members.end()) members.push_back(option);
@@ -617,6 +628,9 @@ bool SkinManager::MessageHandler(MsgId msg, WParam wParam, LParam lParam, LResul
         SendEvent(target, EventType::kButtonUp, {-1, -1});
       }
       return false;
+    case kMsgAccessibleAction:
+      OnAccessibleAction(wParam);
+      return true;
     case kMsgDestroy:
       KillAllControlTimers();
       ReleaseRoot();

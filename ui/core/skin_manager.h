@@ -52,6 +52,10 @@ class SkinManager {
  public:
   // Message posted to the window to deliver queued notifications.
   static constexpr MsgId kMsgDelayedNotify = kMsgApp + 1;
+  // Message posted to the window to do a control's accessible default action
+  // (wParam: the control); dropped when the control is no longer one of the
+  // window's accessible children.
+  static constexpr MsgId kMsgAccessibleAction = kMsgApp + 2;
   // The focus ring: its width, and the gap between it and the focused
   // control (without one, a ring of the accent colour round a button of that
   // colour would only make the button look larger).
@@ -221,6 +225,7 @@ class SkinManager {
   void SendEvent(CControlUI* control, EventType type, Point pt, WParam wParam = 0, uint32_t key = 0);
   bool OnTimer(WParam nativeId);
   bool OnKeyDown(uint32_t vk);
+  void OnAccessibleAction(WParam control);
   void Paint();
   // The band the focus ring covers around `control`.
   static Rect FocusRingRect(const CControlUI& control);

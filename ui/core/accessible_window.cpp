@@ -1,0 +1,53 @@
+#include "ui/core/accessible_window.h"
+
+#include "ui/control/control.h"
+#include "ui/core/skin_manager.h"
+
+namespace SkinUI {
+
+AccessibleWindow::AccessibleWindow(SkinManager& manager, AccRole role, std::wstring name)
+    : m_pManager(&manager), m_role(role), m_name(std::move(name)) {}
+
+WindowHandle AccessibleWindow::Handle() const { return m_pManager ? m_pManager->GetPaintWindow() : nullptr; }
+
+bool AccessibleWindow::WindowFocused() const {
+  IWindowHost* host = m_pManager ? m_pManager->GetHost() : nullptr;
+  return host && m_pManager->GetPaintWindow() && host->GetFocus() == m_pManager->GetPaintWindow();
+}
+
+uint32_t AccessibleWindow::State() const {
+  if (!m_pManager) return 0;
+  uint32_t state = kAccFocusable;
+  if (WindowFocused()) state |= kAccFocused;
+  IWindowHost* host = m_pManager->GetHost();
+  if (host && m_pManager->GetPaintWindow() && !host->IsWindowVisible(m_pManager->GetPaintWindow())) {
+    state |= kAccInvisible;
+  }
+  return state;
+}
+
+Rect AccessibleWindow::ClientRect() const { return m_pManager ? m_pManager->GetClientRect() : Rect{}; }
+
+std::vector<AccessibleItem> AccessibleWindow::Items() const {
+  if (!m_pManager) return {};
+  return BuildAccessibleItems(*m_pManager, WindowFocused());
+}
+
+bool AccessibleWindow::DoDefaultAction(size_t index) {
+  std::vector<AccessibleItem> items = Items();
+  if (index >= items.size() || !CanDoAccessibleDefaultAction(*items[index].control)) return false;
+  IWindowHost* host = m_pManager->GetHost();
+  return host && host->Post(m_pManager->GetPaintWindow(), SkinManager::kMsgAccessibleAction,
+                            reinterpret_cast<WParam>(items[index].control), 0);
+}
+
+bool AccessibleWindow::Focus(size_t index) {
+  std::vector<AccessibleItem> items = Items();
+  if (index >= items.size() || !(items[index].state & kAccFocusable)) return false;
+  IWindowHost* host = m_pManager->GetHost();
+  if (host && m_pManager->GetPaintWindow()) host->SetFocus(m_pManager->GetPaintWindow());
+  m_pManager->SetKeyboardFocus(items[index].control);
+  return m_pManager->GetFocus() == items[index].control;
+}
+
+}  // namespace SkinUI
