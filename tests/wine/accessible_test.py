@@ -7,19 +7,29 @@ close button's default action, reads the box as a dialog, answers "取消" and
 finds the box's object disconnected once the box has gone, then ends the
 program through the question's "确认", all without a click.
 
-usage: accessible_test.py EXE DEVSERVER LAYOUTDUMP SKIN_ZIP SCREENSHOT_DIR CLIENT
-CLIENT is tests/wine/accessible_client_win.cpp's program.
+A second run goes the whole journey the same way: the version page, the
+options page with its custom panel (the folder field's path, the start-menu
+box unticked), the progress page's bar, and "立即体验" on the launch panel.
+
+usage: accessible_test.py EXE DEVSERVER LAYOUTDUMP SKIN_ZIP SCREENSHOT_DIR CLIENT CATALOG
+CLIENT is tests/wine/accessible_client_win.cpp's program; CATALOG the catalogue
+the Windows build assembles (with the sample package).
 """
+import json
 import os
+import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import qira_wine as q  # noqa: E402
 
 q.init(sys.argv)
-CLIENT = sys.argv[6]
+CLIENT, CATALOG = sys.argv[6:8]
+PREFIX = os.environ.get("WINEPREFIX", os.path.join(q.ROOT, "build", "wineprefix"))
 check = q.check
 WINDOW_CLASS = "QIRAWebInstWndCls"
 BOX_CLASS = "QIRAMsgBoxWndCls"
@@ -69,6 +79,101 @@ def read_tree(window_class):
 def do(window_class, child):
     out = reader("window", window_class, "do", str(child["id"]))
     return next((int(line.split()[2], 16) for line in out if line.startswith("do ")), None)
+
+
+def tree_with(window_class, name, seconds=30):
+    """The window's tree once it has a child named `name`, else None."""
+    return q.wait_for(lambda: (lambda t: t if t.child(name) else None)(read_tree(window_class)), seconds, 1)
+
+
+def unix_path(windows_path):
+    drive, rest = windows_path[0].lower(), windows_path[2:].replace("\\", "/").lstrip("/")
+    return "/" + rest if drive == "z" else os.path.join(PREFIX, f"drive_{drive}", rest)
+
+
+def remove_install(folder):
+    for p in ([folder, folder + "_tmp"] if folder else []):
+        shutil.rmtree(unix_path(p), ignore_errors=True)
+
+
+def standard_catalogue():
+    """A copy of the built catalogue that offers only the standard variant."""
+    folder = tempfile.mkdtemp(prefix="qira-a11y-catalog-")
+    shutil.rmtree(folder)
+    shutil.copytree(CATALOG, folder)
+    path = os.path.join(folder, "requires.json")
+    with open(path, encoding="utf-8") as f:
+        requires = json.load(f)
+    requires["requires"] = [v for v in requires["requires"] if v["download_config"].endswith("/standard")]
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(requires, f, ensure_ascii=False)
+    return folder
+
+
+def product_window():
+    return q.xdotool("search", "--onlyvisible", "--name", "^QIRA 助手$").split("\n")[0]
+
+
+def scenario_journey():
+    catalogue = standard_catalogue()
+    server = q.devserver(catalogue)
+    inst = q.Installer()
+    folder = None
+    try:
+        check("journey: check result 6", bool(inst.wait_log("check result 6", seconds=60)), inst.log()[-500:])
+        time.sleep(1.0)
+        tree = tree_with(WINDOW_CLASS, "确认，下一步")
+        check("journey: 确认，下一步", bool(tree) and do(WINDOW_CLASS, tree.child("确认，下一步")) == 0)
+        proposed = q.wait_for(lambda: re.search(r"install path ([A-Z]:\\\S*):", inst.log()), 30)
+        folder = proposed.group(1) if proposed else None
+        remove_install(folder)
+        tree = tree_with(WINDOW_CLASS, "自定义安装")
+        check("journey: 自定义安装", bool(tree) and do(WINDOW_CLASS, tree.child("自定义安装")) == 0)
+        tree = tree_with(WINDOW_CLASS, "安装目录")
+        edit = tree.child("安装目录") if tree else None
+        check("journey: the folder field, named by its label, holds the proposed folder",
+              bool(edit) and edit["role"] == "edit" and edit["value"] == folder, f"{edit} {folder}")
+        box = tree.child("创建开始菜单快捷方式") if tree else None
+        check("journey: 创建开始菜单快捷方式 unticked", bool(box) and do(WINDOW_CLASS, box) == 0)
+        unticked = q.wait_for(lambda: not (read_tree(WINDOW_CLASS).child("创建开始菜单快捷方式")["state"] & CHECKED), 10, 1)
+        check("journey: the box reads unchecked", bool(unticked))
+        tree = read_tree(WINDOW_CLASS)
+        check("journey: 立即安装", do(WINDOW_CLASS, tree.child("立即安装")) == 0)
+        tree = tree_with(WINDOW_CLASS, "下载进度")
+        bar = tree.child("下载进度") if tree else None
+        check("journey: the progress page's bar says its percentage",
+              bool(bar) and bar["role"] == "progress" and re.fullmatch(r"\d+%", bar["value"]) is not None, str(bar))
+        check("journey: the installer ended with 0",
+              bool(inst.wait_log("installer ended, exit code 0", seconds=240)), inst.log()[-800:])
+        tree = tree_with(WINDOW_CLASS, "立即体验")
+        q.screenshot("accessible_launch_panel.png")
+        check("journey: 立即体验", bool(tree) and do(WINDOW_CLASS, tree.child("立即体验")) == 0)
+        try:
+            code = inst.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            code = None
+        check("journey: the installer ends with code 0", code == 0, f"code {code}")
+        check("journey: the product was launched", "product launched through" in inst.log(), inst.log()[-600:])
+        check("journey: the product's window opens", bool(q.wait_for(product_window, 30)))
+        record = {}
+        try:
+            with open(os.path.join(unix_path(folder), "setup_record.txt"), encoding="utf-8") as f:
+                for line in f.read().splitlines():
+                    key, _, value = line.partition("=")
+                    record.setdefault(key, []).append(value)
+        except (OSError, TypeError):
+            pass
+        check("journey: installed with f=5 (no start-menu shortcut)", record.get("f") == ["5"], record.get("f"))
+    finally:
+        window = product_window()
+        pid = q.xdotool("getwindowpid", window) if window else ""
+        if pid.isdigit():
+            os.kill(int(pid), 15)
+        inst.cleanup()
+        server.terminate()
+        server.wait()
+        shutil.rmtree(catalogue, ignore_errors=True)
+        remove_install(folder)
 
 
 def scenario_pages_and_question():
@@ -131,4 +236,4 @@ def scenario_pages_and_question():
         server.wait()
 
 
-q.run_scenarios(scenario_pages_and_question)
+q.run_scenarios(scenario_pages_and_question, scenario_journey)
