@@ -263,6 +263,54 @@ TEST_F(AccessibleWindowTest, HitTestAndNavigationFollowTheLayout) {
   }
 }
 
+TEST_F(AccessibleWindowTest, ReadersAreToldOfChangesOnceTheyHaveAsked) {
+  using Events = std::vector<std::pair<uint32_t, int32_t>>;
+  constexpr uint32_t kReorder = 0x8004, kFocus = 0x8005, kState = 0x800A, kName = 0x800C;
+  OpenAtVersionPage();
+  Host().SetFocus(hwnd_);
+  const auto since = [&](size_t from) {
+    const Events all = Host().AccessibleEvents(hwnd_);
+    return Events(all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end());
+  };
+  Host().PostKey(hwnd_, kVkTab);
+  PumpFor(30ms);
+  EXPECT_EQ(Host().AccessibleEvents(hwnd_), Events{});  // nobody asked: nothing is told
+
+  const auto accessible = Accessible();
+  const int32_t close = static_cast<int32_t>(Child(L"关闭")) + 1;
+  Host().PostKey(hwnd_, kVkTab);
+  PumpFor(30ms);
+  EXPECT_EQ(since(0), (Events{{kFocus, close}}));
+
+  const int32_t title = static_cast<int32_t>(Child(L"请选择您需要安装的版本：")) + 1;
+  Find(L"lbl_models_title")->SetText(L"请选择版本：");
+  Find(L"lbl_models_title")->SetText(L"请选择您需要安装的版本：");
+  PumpFor(30ms);
+  EXPECT_EQ(since(1), (Events{{kName, title}}));  // a burst is told once
+
+  const int32_t first = static_cast<int32_t>(Child(L"QIRA 标准版")) + 1;
+  const int32_t second = static_cast<int32_t>(Child(L"QIRA 专业版")) + 1;
+  ASSERT_TRUE(accessible->DoDefaultAction(static_cast<size_t>(second - 1)));
+  PumpFor(30ms);
+  EXPECT_EQ(since(2), (Events{{kState, first}, {kState, second}}));
+
+  ASSERT_TRUE(accessible->DoDefaultAction(Child(L"确认，下一步")));
+  ASSERT_TRUE(PumpUntil([&] { return Page(L"tab_main") == 2; }));
+  PumpFor(30ms);
+  const Events pageChange = since(4);
+  ASSERT_FALSE(pageChange.empty());
+  EXPECT_EQ(pageChange.front(), std::make_pair(kReorder, 0));  // then the children's own changes
+  const int32_t install = static_cast<int32_t>(Child(L"立即安装")) + 1;
+  EXPECT_NE(std::find(pageChange.begin(), pageChange.end(), std::make_pair(kFocus, install)), pageChange.end());
+
+  wnd_->PostClose(1);
+  ASSERT_TRUE(PumpUntil([&] { return Gone(); }));
+  const size_t told = Host().AccessibleEvents(hwnd_).size();
+  accessible->Changed(nullptr, AccEvent::kReorder);  // a late change of a gone window
+  PumpFor(20ms);
+  EXPECT_EQ(Host().AccessibleEvents(hwnd_).size(), told);
+}
+
 TEST_F(AccessibleWindowTest, MadeOnlyWhenAskedAndHarmlessAfterTheWindow) {
   OpenAtVersionPage();
   EXPECT_EQ(wnd_->GetAccessible(), nullptr);

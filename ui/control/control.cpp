@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/base/values.h"
+#include "ui/core/accessible_tree.h"
 #include "ui/core/skin_manager.h"
 
 namespace SkinUI {
@@ -29,6 +30,7 @@ void CControlUI::SetText(std::wstring_view text) {
   if (m_strText == text) return;
   m_strText = text;
   Invalidate();
+  if (m_pManager) m_pManager->AccessibleChanged(this, AccEvent::kNameChange);
 }
 
 void CControlUI::SetManager(SkinManager* manager, CControlUI* parent, bool init) {
@@ -56,12 +58,14 @@ void CControlUI::SetVisible(bool visible) {
   m_bVisible = visible;
   if (!visible && m_pManager && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr);
   NeedParentUpdate();
+  if (m_pManager) m_pManager->AccessibleChanged(this, AccEvent::kReorder);
 }
 
 void CControlUI::SetEnabled(bool enabled) {
   if (m_bEnabled == enabled) return;
   m_bEnabled = enabled;
   Invalidate();
+  if (m_pManager) m_pManager->AccessibleChanged(this, AccEvent::kStateChange);
 }
 
 void CControlUI::SetFocus() {

@@ -55,6 +55,15 @@ enum class AccNavigation : int32_t {
   kLastChild = 8,
 };
 
+// What a reader is told of as it happens: MSAA's EVENT_OBJECT_* numbers.
+enum class AccEvent : uint32_t {
+  kReorder = 0x8004,      // EVENT_OBJECT_REORDER: the children changed (a page, a panel)
+  kFocus = 0x8005,        // EVENT_OBJECT_FOCUS
+  kStateChange = 0x800A,  // EVENT_OBJECT_STATECHANGE: checked, unavailable
+  kNameChange = 0x800C,   // EVENT_OBJECT_NAMECHANGE: a text changed
+  kValueChange = 0x800E,  // EVENT_OBJECT_VALUECHANGE: a progress bar, the text field
+};
+
 // One child of the window as a reader sees it. `control` is valid until the
 // tree next changes (use it at once).
 struct AccessibleItem {

@@ -6,6 +6,7 @@
 #include "ui/control/button.h"
 #include "ui/control/control.h"
 #include "ui/core/accessible_tree.h"
+#include "ui/core/accessible_window.h"
 #include "ui/core/focus_order.h"
 #include "ui/core/image_prefetch.h"
 #include "ui/package/resource_package.h"
@@ -291,7 +292,10 @@ void SkinManager::SetFocus(CControlUI* control) {
   CControlUI* old = m_pFocus;
   m_pFocus = control;
   if (old) SendEvent(old, EventType::kKillFocus, m_ptLastMousePos);
-  if (control && m_pFocus == control) SendEvent(control, EventType::kSetFocus, m_ptLastMousePos);
+  if (control && m_pFocus == control) {
+    SendEvent(control, EventType::kSetFocus, m_ptLastMousePos);
+    AccessibleChanged(control, AccEvent::kFocus);
+  }
   InvalidateFocusRing();
 }
 
@@ -339,6 +343,10 @@ bool SkinManager::OnKeyDown(uint32_t vk) {
     return true;
   }
   return false;
+}
+
+void SkinManager::AccessibleChanged(CControlUI* control, AccEvent event) {
+  if (m_pAccessible) m_pAccessible->Changed(control, event);
 }
 
 void SkinManager::OnAccessibleAction(WParam control) {
@@ -630,6 +638,9 @@ bool SkinManager::MessageHandler(MsgId msg, WParam wParam, LParam lParam, LResul
       return false;
     case kMsgAccessibleAction:
       OnAccessibleAction(wParam);
+      return true;
+    case kMsgAccessibleEvents:
+      if (m_pAccessible) m_pAccessible->SendEvents();
       return true;
     case kMsgDestroy:
       KillAllControlTimers();

@@ -135,6 +135,10 @@ class IWindowHost {
                                          const std::shared_ptr<AccessibleWindow>&) {
     return 0;
   }
+  // Tells readers of a change in the client area (NotifyWinEvent with
+  // OBJID_CLIENT): `event` is an MSAA EVENT_OBJECT_* number, `child` the
+  // child id (0: the client area itself).
+  virtual void NotifyAccessibleEvent(WindowHandle, uint32_t /*event*/, int32_t /*child*/) {}
 };
 
 }  // namespace SkinUI

@@ -98,6 +98,8 @@ class WinHost final : public IWindowHost {
   // loaded then, from the system folder. 0 when it cannot be loaded.
   LResult AccessibleObjectResult(WindowHandle hwnd, WParam wParam,
                                  const std::shared_ptr<AccessibleWindow>& accessible) override;
+  // NotifyWinEvent for the client area (OBJID_CLIENT).
+  void NotifyAccessibleEvent(WindowHandle hwnd, uint32_t event, int32_t child) override;
   // Paints at once what was invalidated and not yet painted, as UpdateWindow
   // does for the system's invalidation (which a layered window does not use).
   void UpdateNow(WindowHandle hwnd);

@@ -743,6 +743,10 @@ const GdiplusCanvas* WinHost::BackBuffer(WindowHandle hwnd) const {
   return data ? data->back.get() : nullptr;
 }
 
+void WinHost::NotifyAccessibleEvent(WindowHandle hwnd, uint32_t event, int32_t child) {
+  NotifyWinEvent(event, H(hwnd), OBJID_CLIENT, child);
+}
+
 LResult WinHost::AccessibleObjectResult(WindowHandle hwnd, WParam wParam,
                                         const std::shared_ptr<AccessibleWindow>& accessible) {
   WinWindowData* data = Data(hwnd);
