@@ -1,7 +1,7 @@
 // The client area's IAccessible on the user32 host, taken as a screen reader
 // takes it (AccessibleObjectFromWindow), over the shipped message box markup:
 // its children, places in screen coordinates, hit test, navigation, focus,
-// the default action arriving as a click, and every method answering
+// the default action arriving as a click, the events a hook hears, and every method answering
 // CO_E_OBJNOTCONNECTED once the window has gone.
 #include "ui/win/accessible_win.h"
 
@@ -186,6 +186,33 @@ TEST_F(AccessibleWinTest, FocusAndTheDefaultActionAsAClick) {
   EXPECT_TRUE(wnd_.clicked.empty());  // the caller has its answer before the window acts
   Pump();
   EXPECT_EQ(wnd_.clicked, std::vector<std::wstring>{L"btn0"});
+}
+
+// What a WinEvent hook of this thread heard of the client areas, in order.
+std::vector<std::pair<DWORD, LONG>>& Heard() {
+  static std::vector<std::pair<DWORD, LONG>> heard;
+  return heard;
+}
+
+void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND, LONG object, LONG child, DWORD, DWORD) {
+  if (object == OBJID_CLIENT) Heard().emplace_back(event, child);
+}
+
+TEST_F(AccessibleWinTest, ReadersHearOfTheFocusAndOfChangedTexts) {
+  Heard().clear();
+  HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_REORDER, EVENT_OBJECT_VALUECHANGE, nullptr, OnWinEvent,
+                                       GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  const LONG cancel = Id(L"取消"), text = Id(L"继续吗？");
+  ASSERT_EQ(object_->accSelect(SELFLAG_TAKEFOCUS, Child(cancel)), S_OK);
+  wnd_.GetManager().FindByName(L"lbl_text")->SetText(L"真的继续吗？");
+  for (int i = 0; i < 20 && Heard().size() < 2; ++i) {
+    Pump();
+    Sleep(10);
+  }
+  UnhookWinEvent(hook);
+  EXPECT_EQ(Heard(), (std::vector<std::pair<DWORD, LONG>>{{EVENT_OBJECT_FOCUS, cancel},
+                                                          {EVENT_OBJECT_NAMECHANGE, text}}));
 }
 
 TEST_F(AccessibleWinTest, EveryCallAfterTheWindowHasGoneIsNotConnected) {
