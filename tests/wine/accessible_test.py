@@ -116,7 +116,12 @@ def product_window():
 
 def scenario_journey():
     catalogue = standard_catalogue()
-    server = q.devserver(catalogue)
+    # The model file comes at 8 MB/s (8 s), so that the progress page is there to be read.
+    with open(os.path.join(q.SHOTS, "devserver.log"), "w") as log:
+        server = subprocess.Popen([q.DEVSERVER, "--port", str(q.PORT), "--catalog", catalogue,
+                                   "--file-fault", "QIRA_model.bin=rate:8388608"],
+                                  stdout=log, stderr=subprocess.STDOUT)
+    time.sleep(0.5)
     inst = q.Installer()
     folder = None
     try:
