@@ -46,8 +46,8 @@ std::wstring WindowTitle(HWND hwnd) {
 
 class ClientAccessible final : public IAccessible {
  public:
-  ClientAccessible(std::shared_ptr<AccessibleWindow> window, std::shared_ptr<const OleaccLibrary> oleacc)
-      : window_(std::move(window)), oleacc_(std::move(oleacc)) {}
+  ClientAccessible(std::shared_ptr<AccessibleWindow> window, const OleaccLibrary& oleacc)
+      : window_(std::move(window)), oleacc_(oleacc) {}
 
   // IUnknown
   STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
@@ -86,7 +86,7 @@ class ClientAccessible final : public IAccessible {
     if (!parent) return E_POINTER;
     *parent = nullptr;
     if (!window_->IsConnected()) return CO_E_OBJNOTCONNECTED;
-    return oleacc_->accessibleObjectFromWindow(Hwnd(), static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
+    return oleacc_.accessibleObjectFromWindow(Hwnd(), static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
                                                reinterpret_cast<void**>(parent));
   }
   STDMETHODIMP get_accChildCount(LONG* count) override {
@@ -259,14 +259,14 @@ class ClientAccessible final : public IAccessible {
 
   LONG refs_ = 1;
   std::shared_ptr<AccessibleWindow> window_;
-  std::shared_ptr<const OleaccLibrary> oleacc_;
+  const OleaccLibrary& oleacc_;  // used only while connected
 };
 
 }  // namespace
 
 VaroBase::ComRef<IAccessible> MakeClientAccessible(std::shared_ptr<AccessibleWindow> window,
-                                                   std::shared_ptr<const OleaccLibrary> oleacc) {
-  return VaroBase::ComRef<IAccessible>(new ClientAccessible(std::move(window), std::move(oleacc)));
+                                                   const OleaccLibrary& oleacc) {
+  return VaroBase::ComRef<IAccessible>(new ClientAccessible(std::move(window), oleacc));
 }
 
 }  // namespace SkinUI

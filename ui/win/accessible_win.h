@@ -21,8 +21,11 @@ class OleaccLibrary;
 // IID_IAccessible, without oleacc's import library.
 inline constexpr IID kIidAccessible = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 
-// A new object with one reference, the caller's.
+// A new object with one reference, the caller's. `oleacc` is used only while
+// the window is connected, so it need only outlive the window: the object
+// never unloads the DLL itself, which COM's own release of the object (at
+// CoUninitialize, say) could do with the DLL's proxy code on the stack.
 VaroBase::ComRef<IAccessible> MakeClientAccessible(std::shared_ptr<AccessibleWindow> window,
-                                                   std::shared_ptr<const OleaccLibrary> oleacc);
+                                                   const OleaccLibrary& oleacc);
 
 }  // namespace SkinUI

@@ -12,13 +12,13 @@ Function Proc(HMODULE module, const char* name) {
 
 }  // namespace
 
-std::shared_ptr<const OleaccLibrary> OleaccLibrary::Load() {
+std::unique_ptr<const OleaccLibrary> OleaccLibrary::Load() {
   HMODULE module = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!module) {
     PLOG_ERROR << "oleacc.dll not loaded from the system folder, error " << GetLastError();
     return nullptr;
   }
-  std::shared_ptr<OleaccLibrary> library(new OleaccLibrary(module));
+  std::unique_ptr<OleaccLibrary> library(new OleaccLibrary(module));
   library->lresultFromObject = Proc<decltype(&::LresultFromObject)>(module, "LresultFromObject");
   library->accessibleObjectFromWindow =
       Proc<decltype(&::AccessibleObjectFromWindow)>(module, "AccessibleObjectFromWindow");

@@ -2,7 +2,7 @@
 // oleacc.dll, loaded from the system folder when a screen reader first asks a
 // window for its object. The program runs elevated and oleacc is not a
 // KnownDLL, so it stays out of the import table (docs/security.md); the
-// library stays loaded while anything holds this object. Windows code only.
+// library stays loaded while this object lives. Windows code only.
 #include <windows.h>
 #include <oleacc.h>
 
@@ -13,7 +13,7 @@ namespace SkinUI {
 class OleaccLibrary {
  public:
   // Null (logged) when the DLL or one of the functions is not there.
-  static std::shared_ptr<const OleaccLibrary> Load();
+  static std::unique_ptr<const OleaccLibrary> Load();
   ~OleaccLibrary();
   OleaccLibrary(const OleaccLibrary&) = delete;
   OleaccLibrary& operator=(const OleaccLibrary&) = delete;

@@ -155,7 +155,9 @@ class WinHost final : public IWindowHost {
 
   void* instance_;
   std::unique_ptr<GdiplusRenderer> renderer_;
-  std::shared_ptr<const OleaccLibrary> oleacc_;  // loaded on the first accessibility request
+  // Loaded on the first accessibility request; outlives the windows, so the
+  // IAccessibles that use it while their windows exist.
+  std::unique_ptr<const OleaccLibrary> oleacc_;
   // The host's paint message for layered windows (registered, so no other
   // message of the process can have its number).
   unsigned paintMessage_;

@@ -753,7 +753,7 @@ LResult WinHost::AccessibleObjectResult(WindowHandle hwnd, WParam wParam,
   if (!data || !accessible) return 0;
   if (!oleacc_) oleacc_ = OleaccLibrary::Load();
   if (!oleacc_) return 0;
-  if (!data->accessible) data->accessible = MakeClientAccessible(accessible, oleacc_);
+  if (!data->accessible) data->accessible = MakeClientAccessible(accessible, *oleacc_);
   return static_cast<LResult>(oleacc_->lresultFromObject(kIidAccessible, wParam, data->accessible.get()));
 }
 
