@@ -123,6 +123,15 @@ TEST_F(AccessibleWinTest, ChildrenWithRolesNamesAndScreenPlaces) {
     EXPECT_EQ(object_->get_accChild(Child(id), &child), S_FALSE);  // a simple element
     EXPECT_EQ(child, nullptr);
   }
+  // As readers enumerate: AccessibleChildren gives the simple elements' ids.
+  VARIANT listed[8];
+  LONG obtained = 0;
+  ASSERT_EQ(AccessibleChildren(object_.get(), 0, count, listed, &obtained), S_OK);
+  ASSERT_EQ(obtained, count);
+  for (LONG i = 0; i < obtained; ++i) {
+    EXPECT_EQ(V_VT(&listed[i]), VT_I4);
+    EXPECT_EQ(V_I4(&listed[i]), i + 1);
+  }
   VARIANT state;
   ASSERT_EQ(object_->get_accState(Child(1), &state), S_OK);
   EXPECT_EQ(V_I4(&state), STATE_SYSTEM_UNAVAILABLE);  // the close button is off: not focusable either
