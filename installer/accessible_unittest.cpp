@@ -2,6 +2,7 @@
 // the shipped skin: the accessible children of each page (role, name, value,
 // state), the default action doing what a click does, and the object made
 // only when a reader asks and harmless after the window has gone.
+#include <algorithm>
 #include <map>
 
 #include "common/base/utf.h"
