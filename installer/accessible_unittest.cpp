@@ -1,7 +1,8 @@
 // The installer window as a screen reader sees it, on the headless host with
 // the shipped skin: the accessible children of each page (role, name, value,
-// state), the default action doing what a click does, and the object made
-// only when a reader asks and harmless after the window has gone.
+// state), the default action doing what a click does, the changes a reader
+// is told of, and the object made only when a reader asks and harmless after
+// the window has gone.
 #include <algorithm>
 #include <map>
 
