@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "installer/message_box_wnd.h"
+#include "ui/core/accessible_window.h"
 #include "skin/embedded_skin.h"
 #include "ui/control/control.h"
 #include "ui/package/resource_package.h"
@@ -137,6 +138,31 @@ TEST_F(MessageBoxTest, TheBoxTakesItsOwnersKeyboardCues) {
     EXPECT_EQ(box.Run(), kMsgBoxButton1);
     EXPECT_EQ(box.keyboardCues, cues);
   }
+}
+
+TEST_F(MessageBoxTest, AReaderReadsTheExitQuestionAsADialogAndAnswersIt) {
+  using SkinUI::AccRole;
+  const MsgBoxParams params = ExitQuestionParams(owner.GetHWND());
+  std::shared_ptr<SkinUI::AccessibleWindow> accessible;
+  std::vector<std::pair<AccRole, std::wstring>> children;
+  bool acted = false;
+  ScriptedBox box(params, host, [&](ScriptedBox& b, HeadlessHost& h) {
+    h.Send(b.GetHWND(), SkinUI::kMsgGetObject, 0, SkinUI::kObjIdClient);
+    accessible = b.GetAccessible();
+    for (const SkinUI::AccessibleItem& item : accessible->Items()) children.emplace_back(item.role, item.name);
+    acted = accessible->DoDefaultAction(3);
+  });
+  EXPECT_EQ(box.Run(), kMsgBoxButton0);  // the default action of 确认, not the default button 取消
+  EXPECT_TRUE(acted);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->Role(), AccRole::kDialog);
+  EXPECT_EQ(accessible->Name(), L"提示");
+  EXPECT_EQ(children, (std::vector<std::pair<AccRole, std::wstring>>{{AccRole::kStaticText, L"提示"},
+                                                                      {AccRole::kPushButton, L"关闭"},
+                                                                      {AccRole::kStaticText, L"您确定退出应用安装程序？"},
+                                                                      {AccRole::kPushButton, L"确认"},
+                                                                      {AccRole::kPushButton, L"取消"}}));
+  EXPECT_FALSE(accessible->IsConnected());
 }
 
 TEST_F(MessageBoxTest, InputThatDoesNotEndTheBox) {

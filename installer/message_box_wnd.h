@@ -29,6 +29,9 @@ class CMessageBoxWnd : public SkinUI::WindowImplBaseNew {
   void InitWindow() override;
   void OnClick(SkinUI::NotifyMsg& msg) override;
   bool ResponseDefaultKeyEvent(SkinUI::WParam key) override;
+  // A dialog named by its caption.
+  SkinUI::AccRole GetAccessibleRole() const override { return SkinUI::AccRole::kDialog; }
+  std::wstring GetAccessibleName() const override { return m_params.caption ? m_params.caption : L""; }
 
  private:
   // Adds `bits` and posts kMsgClose with `closeCode`. Only the first ending

@@ -22,6 +22,8 @@ void CWebInstWnd::BuildModelList() {
     option->SetAttribute(L"style", L"opt_model");
     const std::wstring memoryLine = fmt::format(L"需要内存 {} GB.", model.memory >> 30);
     option->SetText(fmt::format(L"<f 5>{}</f><n><y 28>{}</y>", model.title, memoryLine));
+    option->SetAttribute(L"accname", model.title);
+    option->SetAttribute(L"accdesc", memoryLine);
     option->SetTag(static_cast<uintptr_t>(index));
     option->SetEnabled(installed > model.memory);
     if (vecModelOption.size() == 1) option->SetSelected(true, true);

@@ -17,7 +17,7 @@ if(WIN32)
 else()
   qira_test(installer_window_tests LABELS "integration;concurrency"
     SOURCES web_inst_wnd_unittest.cpp options_page_unittest.cpp progress_page_unittest.cpp
-      keyboard_unittest.cpp
+      keyboard_unittest.cpp accessible_unittest.cpp
     LIBS qira_installer qira_skin_embedded qira_devserver)
   qira_test(install_page_tests LABELS "integration;concurrency"
     SOURCES install_page_unittest.cpp

@@ -122,7 +122,7 @@ RUNTIME_STYLES = {
 
 # The attributes each element may carry.
 CONTROL_ATTRS = {'name', 'text', 'width', 'height', 'minwidth', 'padding', 'bkcolor', 'bkimage', 'statusimage',
-                 'visible', 'enable', 'mouse', 'style', 'defaulattr'}
+                 'visible', 'enable', 'mouse', 'style', 'defaulattr', 'accname'}
 CONTAINER_ATTRS = CONTROL_ATTRS | {'inset', 'childpadding'}
 TEXT_ATTRS = CONTROL_ATTRS | {'font', 'textcolor', 'hottextcolor', 'pushedtextcolor', 'disabledtextcolor',
                               'selectedtextcolor', 'align', 'textpadding', 'multiline', 'autowidth', 'autoheight',
@@ -595,6 +595,23 @@ class MarkupTest(unittest.TestCase):
                                   ('btn0', 'minwidth', '60'), ('btn1', 'autowidth', 'true')]:
             with self.subTest(control=name, attribute=attr):
                 self.assertEqual(m[name].get(attr), value)
+
+    def test_controls_without_text_have_a_screen_reader_name(self):
+        # A button or box that only an image shows needs "accname"; the
+        # version options get theirs from the program.
+        expected = {('wnd.xml', 'btn_min'): '最小化', ('wnd.xml', 'btn_close'): '关闭',
+                    ('wnd.xml', 'chk_lic'): '我已仔细阅读并同意许可协议', ('wnd.xml', 'prog_download'): '下载进度',
+                    ('msgbox.xml', 'btn_close'): '关闭'}
+        for label, build in self.builds():
+            for c in build.controls:
+                if c.element not in ('Button', 'Option', 'CheckBox', 'Progress') or c.get('text'):
+                    continue
+                if label == 'msgbox.xml' and c.get('name') in ('btn0', 'btn1'):
+                    continue  # the program sets their texts
+                with self.subTest(file=label, control=c.get('name', c.element)):
+                    self.assertTrue(c.get('accname'), 'no accname')
+                    if (label, c.get('name')) in expected:
+                        self.assertEqual(c.get('accname'), expected[(label, c.get('name'))])
 
     def test_status_styles_set_text_and_colour(self):
         expected = {'lbl_dl_stat': ('下载中...', '#333333'), 'lbl_dl_stat_err': ('下载失败', '#E90505'),

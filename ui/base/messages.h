@@ -51,6 +51,7 @@ enum : MsgId {
   kMsgShowWindow = 0x0018,
   kMsgSetCursor = 0x0020,
   kMsgGetMinMaxInfo = 0x0024,
+  kMsgGetObject = 0x003D,
   kMsgNcCreate = 0x0081,
   kMsgNcDestroy = 0x0082,
   kMsgNcCalcSize = 0x0083,
@@ -77,6 +78,11 @@ enum : MsgId {
   kMsgMouseLeave = 0x02A3,
   kMsgUser = 0x0400,
   kMsgApp = 0x8000,
+};
+
+// The object WM_GETOBJECT asks for (its lParam, a 32-bit OBJID_* value).
+enum : int32_t {
+  kObjIdClient = -4,
 };
 
 // WM_SYSCOMMAND commands.

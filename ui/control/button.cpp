@@ -1,6 +1,7 @@
 #include "ui/control/button.h"
 
 #include "ui/base/values.h"
+#include "ui/core/accessible_tree.h"
 #include "ui/core/skin_manager.h"
 
 namespace SkinUI {
@@ -153,6 +154,7 @@ void COptionUI::SetSelected(bool selected, bool notify) {
   }
   if (notify) SendNotice(L"selectchanged");
   Invalidate();
+  if (m_pManager) m_pManager->AccessibleChanged(this, AccEvent::kStateChange);
 }
 
 bool COptionUI::Activate() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/base/values.h"
+#include "ui/core/accessible_tree.h"
 #include "ui/core/skin_manager.h"
 
 namespace SkinUI {
@@ -29,6 +30,7 @@ void CControlUI::SetText(std::wstring_view text) {
   if (m_strText == text) return;
   m_strText = text;
   Invalidate();
+  if (m_pManager) m_pManager->AccessibleChanged(this, AccEvent::kNameChange);
 }
 
 void CControlUI::SetManager(SkinManager* manager, CControlUI* parent, bool init) {
@@ -56,12 +58,14 @@ void CControlUI::SetVisible(bool visible) {
   m_bVisible = visible;
   if (!visible && m_pManager && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr);
   NeedParentUpdate();
+  if (m_pManager) m_pManager->AccessibleChanged(this, AccEvent::kReorder);
 }
 
 void CControlUI::SetEnabled(bool enabled) {
   if (m_bEnabled == enabled) return;
   m_bEnabled = enabled;
   Invalidate();
+  if (m_pManager) m_pManager->AccessibleChanged(this, AccEvent::kStateChange);
 }
 
 void CControlUI::SetFocus() {
@@ -220,6 +224,10 @@ bool CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     m_strToolTip = value;
   } else if (name == L"userdata") {
     m_strUserData = value;
+  } else if (name == L"accname") {
+    m_strAccName = value;
+  } else if (name == L"accdesc") {
+    m_strAccDesc = value;
   } else {
     return false;
   }

@@ -34,6 +34,11 @@ class CControlUI {
   void SetName(std::wstring_view name) { m_strName = name; }
   virtual const std::wstring& GetText() const { return m_strText; }
   virtual void SetText(std::wstring_view text);
+  // What a screen reader calls the control and adds to its name ("accname",
+  // "accdesc"): for controls whose text does not say it (an image-only
+  // button) or says more than the name.
+  const std::wstring& GetAccessibleName() const { return m_strAccName; }
+  const std::wstring& GetAccessibleDescription() const { return m_strAccDesc; }
   uintptr_t GetTag() const { return m_nTag; }
   void SetTag(uintptr_t tag) { m_nTag = tag; }
 
@@ -146,6 +151,8 @@ class CControlUI {
   std::wstring m_strVirtualWnd;
   std::wstring m_strToolTip;
   std::wstring m_strUserData;
+  std::wstring m_strAccName;
+  std::wstring m_strAccDesc;
   uintptr_t m_nTag = 0;
   bool m_bVisible = true;
   bool m_bEnabled = true;

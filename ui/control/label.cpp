@@ -241,18 +241,22 @@ void CTextUI::DoEvent(EventUI& event) {
       }
       break;
     case EventType::kButtonUp: {
-      int link = LinkAt(event.ptMouse);
-      if (link >= 0 && IsEnabled()) SendNotice(L"link", static_cast<WParam>(link), m_html.linkCount);
+      FollowLink(LinkAt(event.ptMouse));
       break;
     }
     case EventType::kKeyDown:
-      if ((event.chKey == kVkSpace || event.chKey == kVkReturn) && m_html.linkCount > 0 && IsEnabled())
-        SendNotice(L"link", 0, m_html.linkCount);
+      if (event.chKey == kVkSpace || event.chKey == kVkReturn) FollowLink(0);
       break;
     default:
       CLabelUI::DoEvent(event);
       break;
   }
+}
+
+bool CTextUI::FollowLink(int link) {
+  if (link < 0 || link >= m_html.linkCount || !IsEnabled()) return false;
+  SendNotice(L"link", static_cast<WParam>(link), m_html.linkCount);
+  return true;
 }
 
 }  // namespace SkinUI

@@ -68,6 +68,9 @@ class CTextUI : public CLabelUI {
   // its first link as a click on it does.
   bool IsFocusable() const override { return m_html.linkCount > 0; }
   int GetLinkCount() const { return m_html.linkCount; }
+  // Follows link `link` as a click on it does ("link" with the index and the
+  // link count); false when the control is disabled or has no such link.
+  bool FollowLink(int link);
   // Client rectangles of link i (several when it wraps), from the last layout.
   std::vector<Rect> GetLinkRects(int link) const;
 

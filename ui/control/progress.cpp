@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/base/values.h"
+#include "ui/core/accessible_tree.h"
 #include "ui/core/skin_manager.h"
 
 namespace SkinUI {
@@ -21,6 +22,7 @@ void CProgressUI::SetValue(int value) {
   if (value == m_nValue) return;
   m_nValue = value;
   Invalidate();
+  if (m_pManager) m_pManager->AccessibleChanged(this, AccEvent::kValueChange);
 }
 
 bool CProgressUI::SetAttribute(std::wstring_view name, std::wstring_view value) {

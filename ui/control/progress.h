@@ -11,6 +11,8 @@ class CProgressUI : public CLabelUI {
   void* GetInterface(std::wstring_view name) override;
 
   int GetValue() const { return m_nValue; }
+  int GetMinValue() const { return m_nMin; }
+  int GetMaxValue() const { return m_nMax; }
   // Clamped to [min, max] (0 to 100 unless set).
   void SetValue(int value);
   const ImageSpec& GetForeImage() const { return m_foreImage; }

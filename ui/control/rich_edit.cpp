@@ -1,6 +1,7 @@
 #include "ui/control/rich_edit.h"
 
 #include "ui/base/values.h"
+#include "ui/core/accessible_tree.h"
 #include "ui/core/skin_manager.h"
 
 namespace SkinUI {
@@ -31,6 +32,7 @@ void CRichEditUI::SetManager(SkinManager* manager, CControlUI* parent, bool init
 void CRichEditUI::SetText(std::wstring_view text) {
   m_strText = text;
   Invalidate();
+  if (m_pManager) m_pManager->AccessibleChanged(this, AccEvent::kValueChange);
   SendNotice(L"textchanged");
 }
 

@@ -5,6 +5,8 @@
 #include "common/log/log.h"
 #include "ui/control/button.h"
 #include "ui/control/control.h"
+#include "ui/core/accessible_tree.h"
+#include "ui/core/accessible_window.h"
 #include "ui/core/focus_order.h"
 #include "ui/core/image_prefetch.h"
 #include "ui/package/resource_package.h"
@@ -297,7 +299,10 @@ void SkinManager::SetFocus(CControlUI* control) {
   CControlUI* old = m_pFocus;
   m_pFocus = control;
   if (old) SendEvent(old, EventType::kKillFocus, m_ptLastMousePos);
-  if (control && m_pFocus == control) SendEvent(control, EventType::kSetFocus, m_ptLastMousePos);
+  if (control && m_pFocus == control) {
+    SendEvent(control, EventType::kSetFocus, m_ptLastMousePos);
+    AccessibleChanged(control, AccEvent::kFocus);
+  }
   InvalidateFocusRing();
 }
 
@@ -345,6 +350,20 @@ bool SkinManager::OnKeyDown(uint32_t vk) {
     return true;
   }
   return false;
+}
+
+void SkinManager::AccessibleChanged(CControlUI* control, AccEvent event) {
+  if (m_pAccessible) m_pAccessible->Changed(control, event);
+}
+
+void SkinManager::OnAccessibleAction(WParam control) {
+  // Only compared until found in the live tree: it may have gone since.
+  for (const AccessibleItem& item : BuildAccessibleItems(*this, false)) {
+    if (reinterpret_cast<WParam>(item.control) == control) {
+      DoAccessibleDefaultAction(*item.control);
+      return;
+    }
+  }
 }
 
 void SkinManager::AddOptionGroup(const std::wstring& group, COptionUI* option) {
@@ -625,6 +644,12 @@ bool SkinManager::MessageHandler(MsgId msg, WParam wParam, LParam lParam, LResul
         SendEvent(target, EventType::kButtonUp, {-1, -1});
       }
       return false;
+    case kMsgAccessibleAction:
+      OnAccessibleAction(wParam);
+      return true;
+    case kMsgAccessibleEvents:
+      if (m_pAccessible) m_pAccessible->SendEvents();
+      return true;
     case kMsgDestroy:
       KillAllControlTimers();
       ReleaseRoot();

@@ -22,8 +22,10 @@
 
 namespace SkinUI {
 
+class AccessibleWindow;
 class CControlUI;
 class COptionUI;
+enum class AccEvent : uint32_t;
 class ImagePrefetch;
 
 // Window attributes of a markup file's root element.
@@ -52,6 +54,13 @@ class SkinManager {
  public:
   // Message posted to the window to deliver queued notifications.
   static constexpr MsgId kMsgDelayedNotify = kMsgApp + 1;
+  // Message posted to the window to do a control's accessible default action
+  // (wParam: the control); dropped when the control is no longer one of the
+  // window's accessible children.
+  static constexpr MsgId kMsgAccessibleAction = kMsgApp + 2;
+  // Message posted to the window to tell readers of the changes gathered
+  // since the last one.
+  static constexpr MsgId kMsgAccessibleEvents = kMsgApp + 3;
   // The focus ring: its width, and the gap between it and the focused
   // control (without one, a ring of the accent colour round a button of that
   // colour would only make the button look larger).
@@ -135,6 +144,12 @@ class SkinManager {
   void AddOptionGroup(const std::wstring& group, COptionUI* option);
   void RemoveOptionGroup(const std::wstring& group, COptionUI* option);
   const std::vector<COptionUI*>* GetOptionGroup(const std::wstring& group) const;
+
+  // Accessibility: the window's accessible object while a reader is
+  // connected (it sets and clears itself), told of each change a reader
+  // would want to hear of; without one a change costs nothing.
+  void SetAccessibleWindow(AccessibleWindow* window) { m_pAccessible = window; }
+  void AccessibleChanged(CControlUI* control, AccEvent event);
 
   // Fonts of the markup, numbered from 0 in order of definition.
   int AddFont(const FontSpec& spec, bool isDefault);
@@ -223,6 +238,7 @@ class SkinManager {
   void SendEvent(CControlUI* control, EventType type, Point pt, WParam wParam = 0, uint32_t key = 0);
   bool OnTimer(WParam nativeId);
   bool OnKeyDown(uint32_t vk);
+  void OnAccessibleAction(WParam control);
   void Paint();
   // The tree, then the focus ring over it.
   void DrawTree(ICanvas& canvas, const Rect& dirty);
@@ -262,6 +278,7 @@ class SkinManager {
   bool m_bUpdateNeeded = true;
   bool m_bFirstLayout = true;
   IBuildObserver* m_pObserver = nullptr;
+  AccessibleWindow* m_pAccessible = nullptr;
 };
 
 }  // namespace SkinUI

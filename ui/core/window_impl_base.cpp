@@ -1,5 +1,7 @@
 #include "ui/core/window_impl_base.h"
 
+#include <utility>
+
 #include "common/base/strings.h"
 #include "common/log/log.h"
 #include "ui/base/values.h"
@@ -11,6 +13,7 @@ namespace SkinUI {
 WindowImplBaseNew::WindowImplBaseNew() = default;
 
 WindowImplBaseNew::~WindowImplBaseNew() {
+  if (m_accessible) m_accessible->Disconnect();
   m_pm.RemovePreMessageFilter(this);
   m_pm.RemoveNotifier(this);
 }
@@ -72,8 +75,10 @@ LResult WindowImplBaseNew::HandleMessage(MsgId msg, WParam wParam, LParam lParam
     case kMsgGetMinMaxInfo: result = OnGetMinMaxInfo(wParam, lParam, handled); break;
     case kMsgSize: result = OnSize(wParam, lParam, handled); break;
     case kMsgLButtonDown: result = OnLButtonDown(wParam, lParam, handled); break;
+    case kMsgGetObject: result = OnGetObject(wParam, lParam, handled); break;
     default: handled = false; break;
   }
+  if (msg == kMsgDestroy && m_accessible) std::exchange(m_accessible, nullptr)->Disconnect();
   if (handled) return result;
   handled = true;
   result = HandleCustomMessage(msg, wParam, lParam, handled);
@@ -200,6 +205,15 @@ LResult WindowImplBaseNew::OnLButtonDown(WParam, LParam lParam, bool& bHandled) 
   }
   bHandled = false;
   return 0;
+}
+
+LResult WindowImplBaseNew::OnGetObject(WParam wParam, LParam lParam, bool& bHandled) {
+  bHandled = false;
+  if (static_cast<int32_t>(lParam) != kObjIdClient || !m_pm.GetRoot()) return 0;
+  if (!m_accessible) m_accessible = std::make_shared<AccessibleWindow>(m_pm, GetAccessibleRole(), GetAccessibleName());
+  const LResult result = Host().AccessibleObjectResult(m_hWnd, wParam, m_accessible);
+  bHandled = result != 0;
+  return result;
 }
 
 }  // namespace SkinUI

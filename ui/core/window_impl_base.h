@@ -4,9 +4,11 @@
 // file, registers itself as notifier and pre-message filter, and calls
 // InitWindow. It routes notifications to one virtual handler per type and
 // answers the native messages a frameless skinned window needs.
+#include <memory>
 #include <string>
 
 #include "ui/control/control_factory.h"
+#include "ui/core/accessible_window.h"
 #include "ui/core/notify.h"
 #include "ui/core/skin_manager.h"
 #include "ui/core/window_wnd.h"
@@ -21,6 +23,10 @@ class WindowImplBaseNew : public CWindowWnd, public INotifyUI, public IMessageFi
   SkinManager& GetManager() { return m_pm; }
   // The build error of the skin file, empty when it built.
   const std::string& GetBuildError() const { return m_strBuildError; }
+  // The client area's accessible object: null until a screen reader first
+  // asks (kMsgGetObject for kObjIdClient); disconnected and let go when the
+  // window is destroyed.
+  const std::shared_ptr<AccessibleWindow>& GetAccessible() const { return m_accessible; }
 
   // INotifyUI: routes by type (case-insensitive) to the handlers below.
   void Notify(NotifyMsg& msg) override;
@@ -37,6 +43,10 @@ class WindowImplBaseNew : public CWindowWnd, public INotifyUI, public IMessageFi
   virtual IControlFactory* GetControlFactory() { return nullptr; }
   // Enter (kVkReturn) or Escape (kVkEscape): true when taken.
   virtual bool ResponseDefaultKeyEvent(WParam key);
+  // What a screen reader is told of the window itself: its role, and its
+  // name (empty: the window's title).
+  virtual AccRole GetAccessibleRole() const { return AccRole::kClient; }
+  virtual std::wstring GetAccessibleName() const { return {}; }
 
   // Notification handlers.
   virtual void OnWindowInit(NotifyMsg&) {}
@@ -68,11 +78,13 @@ class WindowImplBaseNew : public CWindowWnd, public INotifyUI, public IMessageFi
   virtual LResult OnGetMinMaxInfo(WParam wParam, LParam lParam, bool& bHandled);
   virtual LResult OnSize(WParam wParam, LParam lParam, bool& bHandled);
   virtual LResult OnLButtonDown(WParam wParam, LParam lParam, bool& bHandled);
+  LResult OnGetObject(WParam wParam, LParam lParam, bool& bHandled);
 
   SkinManager m_pm;
 
  private:
   std::string m_strBuildError;
+  std::shared_ptr<AccessibleWindow> m_accessible;
 };
 
 }  // namespace SkinUI

@@ -75,6 +75,15 @@ class HeadlessHost : public IWindowHost {
   // 0 unless a test sets another (the Windows host paces layered windows).
   uint32_t FrameInterval(WindowHandle) const override { return frameInterval_; }
   void SetFrameIntervalForTesting(uint32_t ms) { frameInterval_ = ms; }
+  // Accessibility events are recorded per window, oldest first: (MSAA event
+  // number, child id).
+  void NotifyAccessibleEvent(WindowHandle hwnd, uint32_t event, int32_t child) override {
+    accessibleEvents_[hwnd].emplace_back(event, child);
+  }
+  std::vector<std::pair<uint32_t, int32_t>> AccessibleEvents(WindowHandle hwnd) const {
+    auto it = accessibleEvents_.find(hwnd);
+    return it == accessibleEvents_.end() ? std::vector<std::pair<uint32_t, int32_t>>{} : it->second;
+  }
 
   // Set-up.
   void SetWorkArea(const Rect& rect) { workArea_ = rect; }
@@ -170,6 +179,7 @@ class HeadlessHost : public IWindowHost {
 
   Clock clock_;
   uint32_t frameInterval_ = 0;
+  std::map<WindowHandle, std::vector<std::pair<uint32_t, int32_t>>> accessibleEvents_;
   RecordingRenderer renderer_;
   std::vector<std::wstring> classes_;
   std::map<WindowHandle, std::unique_ptr<Window>> windows_;  // guarded by lock_ for Post

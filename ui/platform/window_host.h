@@ -6,6 +6,7 @@
 // the UI thread except Post, which any thread may call.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ui/base/geometry.h"
@@ -13,6 +14,8 @@
 #include "ui/platform/renderer.h"
 
 namespace SkinUI {
+
+class AccessibleWindow;
 
 // Receiver of a native window's messages (CWindowWnd).
 class IWindowProc {
@@ -123,6 +126,19 @@ class IWindowHost {
   // milliseconds; 0 when every paint shows at once. Animations need not
   // change faster.
   virtual uint32_t FrameInterval(WindowHandle) const { return 0; }
+
+  // Accessibility: the answer to kMsgGetObject for the client area
+  // (kObjIdClient) with the platform's object for `accessible` (on Windows an
+  // IAccessible, through LresultFromObject). 0 when the platform has none;
+  // the window then leaves the message to DefaultProc.
+  virtual LResult AccessibleObjectResult(WindowHandle, WParam,
+                                         const std::shared_ptr<AccessibleWindow>&) {
+    return 0;
+  }
+  // Tells readers of a change in the client area (NotifyWinEvent with
+  // OBJID_CLIENT): `event` is an MSAA EVENT_OBJECT_* number, `child` the
+  // child id (0: the client area itself).
+  virtual void NotifyAccessibleEvent(WindowHandle, uint32_t /*event*/, int32_t /*child*/) {}
 };
 
 }  // namespace SkinUI

@@ -30,6 +30,7 @@ namespace SkinUI {
 class DirtyRects;
 class GdiplusCanvas;
 class GdiplusRenderer;
+class OleaccLibrary;
 struct WinWindowData;
 struct WinHostAccess;
 
@@ -92,6 +93,13 @@ class WinHost final : public IWindowHost {
   uint32_t FrameInterval(WindowHandle hwnd) const override;
   void Invalidate(WindowHandle hwnd, const Rect* rect) override;
   void Paint(WindowHandle hwnd, const std::function<void(ICanvas&, const Rect&)>& draw) override;
+  // LresultFromObject with the window's IAccessible (ui/win/accessible_win.h),
+  // made on the first request and kept until the window goes; oleacc.dll is
+  // loaded then, from the system folder. 0 when it cannot be loaded.
+  LResult AccessibleObjectResult(WindowHandle hwnd, WParam wParam,
+                                 const std::shared_ptr<AccessibleWindow>& accessible) override;
+  // NotifyWinEvent for the client area (OBJID_CLIENT).
+  void NotifyAccessibleEvent(WindowHandle hwnd, uint32_t event, int32_t child) override;
   // Paints at once what was invalidated and not yet painted, as UpdateWindow
   // does for the system's invalidation (which a layered window does not use).
   void UpdateNow(WindowHandle hwnd);
@@ -147,6 +155,9 @@ class WinHost final : public IWindowHost {
 
   void* instance_;
   std::unique_ptr<GdiplusRenderer> renderer_;
+  // Loaded on the first accessibility request; outlives the windows, so the
+  // IAccessibles that use it while their windows exist.
+  std::unique_ptr<const OleaccLibrary> oleacc_;
   // The host's paint message for layered windows (registered, so no other
   // message of the process can have its number).
   unsigned paintMessage_;

@@ -6,9 +6,11 @@
 #include "ui/platform/dirty_rects.h"
 #include "ui/platform/frame_patch.h"
 #include "ui/platform/shown_frame.h"
+#include "ui/win/accessible_win.h"
 #include "ui/win/gdiplus_canvas.h"
 #include "ui/win/gdiplus_include.h"
 #include "ui/win/gdiplus_renderer.h"
+#include "ui/win/oleacc_win.h"
 #include "ui/win/patch_window.h"
 
 namespace SkinUI {
@@ -44,6 +46,8 @@ struct WinWindowData {
   // Where a layered window's small changes go, and the popup that shows them.
   FramePatch route;
   std::unique_ptr<PatchWindow> patch;
+  // The client area's IAccessible, once a screen reader has asked.
+  VaroBase::ComRef<IAccessible> accessible;
 };
 
 namespace {
@@ -737,6 +741,20 @@ void WinHost::ForgetShownFrameForTesting(WindowHandle hwnd) {
 const GdiplusCanvas* WinHost::BackBuffer(WindowHandle hwnd) const {
   const WinWindowData* data = Data(hwnd);
   return data ? data->back.get() : nullptr;
+}
+
+void WinHost::NotifyAccessibleEvent(WindowHandle hwnd, uint32_t event, int32_t child) {
+  NotifyWinEvent(event, H(hwnd), OBJID_CLIENT, child);
+}
+
+LResult WinHost::AccessibleObjectResult(WindowHandle hwnd, WParam wParam,
+                                        const std::shared_ptr<AccessibleWindow>& accessible) {
+  WinWindowData* data = Data(hwnd);
+  if (!data || !accessible) return 0;
+  if (!oleacc_) oleacc_ = OleaccLibrary::Load();
+  if (!oleacc_) return 0;
+  if (!data->accessible) data->accessible = MakeClientAccessible(accessible, *oleacc_);
+  return static_cast<LResult>(oleacc_->lresultFromObject(kIidAccessible, wParam, data->accessible.get()));
 }
 
 }  // namespace SkinUI
