@@ -17,7 +17,7 @@ if(WIN32)
   # float formatting out (its shortest-representation tables and algorithms,
   # for narrow and wide text) keeps the installer small.
   target_compile_definitions(qira_headers INTERFACE FMT_USE_FLOAT=0 FMT_USE_DOUBLE=0
-    FMT_USE_LONG_DOUBLE=0)
+    FMT_USE_LONG_DOUBLE=0 FMT_STATIC_THOUSANDS_SEPARATOR=0)
 endif()
 
 # stb_image (Debian's libstb-dev) decodes PNGs in both builds. Header only:

@@ -25,6 +25,10 @@ if(WIN32)
   set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
   add_compile_options(-ffunction-sections -fdata-sections)
   add_link_options(-Wl,--gc-sections)
+  # No RTTI: the controls answer an interface query (ControlCast) and the
+  # renderer's objects name their kind (RendererCast); exceptions keep the
+  # type information they need.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-rtti>)
   # No link-time optimisation: mingw-w64's GCC 12 stops with an internal
   # error (binds_to_current_def_p) on this code base.
 else()

@@ -138,10 +138,10 @@ TEST_F(AccessibleWindowTest, TheOptionsPageFoldedAndOpen) {
 
 TEST_F(AccessibleWindowTest, TheProgressBarSaysItsPercentage) {
   OpenAtOptionsPage();
-  auto* progress = dynamic_cast<CProgressUI*>(Find(L"prog_download"));
+  auto* progress = SkinUI::ControlCast<CProgressUI>(Find(L"prog_download"));
   progress->SetValue(42);
   // The page as it shows while downloading, without the download.
-  auto* tab = dynamic_cast<CTabLayoutUI*>(Find(L"tab_main"));
+  auto* tab = SkinUI::ControlCast<CTabLayoutUI>(Find(L"tab_main"));
   for (int i = 0; i < tab->GetCount(); ++i) tab->GetItemAt(i)->SetVisible(i == 3);
   const Lines tree = Tree();
   EXPECT_NE(std::find(tree.begin(), tree.end(), "progress \"下载进度\" =42% read-only"), tree.end());
@@ -180,7 +180,7 @@ TEST_F(AccessibleWindowTest, TheDefaultActionSendsWhatAClickSends) {
     SCOPED_TRACE(base::utf::EncodeWideToUtf8(c.control));
     wnd_->GetManager().UpdateLayout();
     recorder.seen.clear();
-    auto* text = dynamic_cast<CTextUI*>(Find(c.control));
+    auto* text = SkinUI::ControlCast<CTextUI>(Find(c.control));
     const Rect r = text ? text->GetLinkRects(0).at(0) : Find(c.control)->GetPos();
     Host().PostClick(hwnd_, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     PumpFor(30ms);

@@ -119,10 +119,10 @@ class InstallPageTest : public ::testing::Test {
   }
 
   CControlUI* Find(const wchar_t* name) { return wnd_->GetManager().FindByName(name); }
-  CTabLayoutUI* Tab(const wchar_t* name) { return dynamic_cast<CTabLayoutUI*>(Find(name)); }
+  CTabLayoutUI* Tab(const wchar_t* name) { return SkinUI::ControlCast<CTabLayoutUI>(Find(name)); }
   int Page(const wchar_t* tab) { return Tab(tab)->GetCurrentPage(); }
   bool CloseEnabled() { return Find(L"btn_close")->IsEnabled(); }
-  CSequenceUI* Bar() { return dynamic_cast<CSequenceUI*>(Find(L"seq_inst")); }
+  CSequenceUI* Bar() { return SkinUI::ControlCast<CSequenceUI>(Find(L"seq_inst")); }
   std::vector<int> Events() { return static_cast<RecordingReporter&>(wnd_->Reporter()).Events(); }
   bool Gone() { return !Host().IsWindow(hwnd_); }
   int FilesLeft() {
@@ -146,7 +146,7 @@ class InstallPageTest : public ::testing::Test {
 
 TEST_F(InstallPageTest, SuccessShowsTheLaunchPanelAndRemovesTheDownload) {
   Open();
-  dynamic_cast<CCheckBoxUI*>(Find(L"chk_startmenu_shortcut"))->SetSelected(false);
+  SkinUI::ControlCast<CCheckBoxUI>(Find(L"chk_startmenu_shortcut"))->SetSelected(false);
   runner_->SetScript({false, 2, 0, true});
   FinishDownload();
 

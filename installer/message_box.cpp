@@ -111,7 +111,7 @@ bool CMessageBoxWnd::ResponseDefaultKeyEvent(SkinUI::WParam key) {
     SkinUI::CControlUI* focus = m_pm.GetFocus();
     if (m_pm.KeyboardCues() && focus && focus->IsVisibleInTree() && focus->IsEnabled() &&
         (focus == m_pButtons[0] || focus == m_pButtons[1] || focus == m_pCloseBtn)) {
-      if (auto* button = static_cast<SkinUI::CButtonUI*>(focus->GetInterface(L"Button"))) {
+      if (auto* button = SkinUI::ControlCast<SkinUI::CButtonUI>(focus)) {
         button->Activate();
         return true;
       }

@@ -66,7 +66,7 @@ class OptionsPageTest : public WebInstWndTest {
   }
   std::wstring Text(const wchar_t* name) { return Find(name)->GetText(); }
   bool Enabled(const wchar_t* name) { return Find(name)->IsEnabled(); }
-  bool Selected(const wchar_t* name) { return dynamic_cast<CCheckBoxUI*>(Find(name))->IsSelected(); }
+  bool Selected(const wchar_t* name) { return SkinUI::ControlCast<CCheckBoxUI>(Find(name))->IsSelected(); }
   Rect WindowRect() { return Host().GetWindowRect(hwnd_); }
   bool PanelShown() { return Find(L"vl_custom_install")->IsVisible(); }
 
@@ -201,7 +201,7 @@ TEST_F(OptionsPageTest, SpaceLineInstallButtonAndLicence) {
   Confirm(0);
   EXPECT_EQ(Text(L"edit_install_path"), L"D:\\QIRA");
   EXPECT_EQ(Text(L"lbl_space"), L"所需空间：1.00 GB 可用空间：10.0 GB");
-  EXPECT_EQ(dynamic_cast<CLabelUI*>(Find(L"lbl_space"))->GetTextColor(), 0x66000000u);
+  EXPECT_EQ(SkinUI::ControlCast<CLabelUI>(Find(L"lbl_space"))->GetTextColor(), 0x66000000u);
   EXPECT_TRUE(Enabled(L"btn_go_step2"));
   EXPECT_FALSE(PanelShown());
   EXPECT_EQ(WindowRect(), before);
@@ -215,12 +215,12 @@ TEST_F(OptionsPageTest, SpaceLineInstallButtonAndLicence) {
   ClickUntil(L"chk_custom_install", [&] { return PanelShown(); });
   ClickUntil(L"btn_browser", [&] { return Text(L"edit_install_path") == L"C:\\VaroSoft\\QIRA"; });
   EXPECT_EQ(Text(L"lbl_space"), L"所需空间：1.00 GB 可用空间：1.00 GB");
-  EXPECT_EQ(dynamic_cast<CLabelUI*>(Find(L"lbl_space"))->GetTextColor(), 0xFFE90505u);
+  EXPECT_EQ(SkinUI::ControlCast<CLabelUI>(Find(L"lbl_space"))->GetTextColor(), 0xFFE90505u);
   EXPECT_FALSE(Enabled(L"btn_go_step2"));
   // Folding the panel away and the refresh opening it again, unticked.
   ClickUntil(L"chk_custom_install", [&] { return !PanelShown(); });
   FolderDialogForTesting().answers.push_back({FolderDialogResult::kChosen, L"C:\\Other"});
-  wnd_->RunOnUiThread([this] { dynamic_cast<CRichEditUI*>(Find(L"edit_install_path"))->SetText(L"C:\\Other"); });
+  wnd_->RunOnUiThread([this] { SkinUI::ControlCast<CRichEditUI>(Find(L"edit_install_path"))->SetText(L"C:\\Other"); });
   ASSERT_TRUE(PumpUntil([&] { return PanelShown(); }));
   EXPECT_FALSE(Selected(L"chk_custom_install"));
   EXPECT_EQ(WindowRect().bottom - WindowRect().top, 698);
@@ -299,7 +299,7 @@ TEST_F(OptionsPageTest, OptionBitsFollowTheBoxesAndOutliveThePage) {
   ClickUntil(L"chk_auto_start", [&] { return !Selected(L"chk_auto_start"); });
   EXPECT_EQ(wnd_->InstallOptionBits(), 0u);
   ClickUntil(L"chk_startmenu_shortcut", [&] { return Selected(L"chk_startmenu_shortcut"); });
-  dynamic_cast<CTabLayoutUI*>(Find(L"tab_main"))->SelectPage(3);
+  SkinUI::ControlCast<CTabLayoutUI>(Find(L"tab_main"))->SelectPage(3);
   EXPECT_EQ(wnd_->InstallOptionBits(), 2u);
   // Leaving for the progress page folds a ticked panel away, without an event.
   EXPECT_FALSE(PanelShown());

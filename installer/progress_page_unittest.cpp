@@ -69,7 +69,7 @@ class ProgressPageTest : public WebInstWndTest {
     ASSERT_TRUE(PumpUntil([&] { return Page(L"tab_main") == 1; }));
     Click(L"btn_go_step1");
     ASSERT_TRUE(PumpUntil([&] { return Page(L"tab_main") == 2; }));
-    dynamic_cast<CRichEditUI*>(Find(L"edit_install_path"))->SetText(installPath_.wstring());
+    SkinUI::ControlCast<CRichEditUI>(Find(L"edit_install_path"))->SetText(installPath_.wstring());
     PumpFor(20ms);
     ASSERT_TRUE(Find(L"btn_go_step2")->IsEnabled());
   }
@@ -119,7 +119,7 @@ TEST_F(ProgressPageTest, InstallDownloadsEveryFileWithTheFiguresOfTheRun) {
   EXPECT_EQ(Page(L"tab_dl_op"), 0);
   wnd_->RefreshProgress();  // a tick after the last file
   EXPECT_EQ(Text(L"lbl_dl_precent"), L"100%");
-  EXPECT_EQ(dynamic_cast<CProgressUI*>(Find(L"prog_download"))->GetValue(), 100);
+  EXPECT_EQ(SkinUI::ControlCast<CProgressUI>(Find(L"prog_download"))->GetValue(), 100);
   EXPECT_EQ(Text(L"lbl_dl_size"), L"已完成：781 KB/781 KB");
   EXPECT_EQ(Text(L"lbl_dl_speed"), L"0 bytes/s");
   EXPECT_EQ(Count(kEventDownloadAttemptFailed), 0);

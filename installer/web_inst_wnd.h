@@ -195,7 +195,7 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
 
   template <typename T>
   T* Find(const wchar_t* name) const {
-    return dynamic_cast<T*>(m_pm.FindByName(name));
+    return SkinUI::ControlCast<T>(m_pm.FindByName(name));
   }
 
   installer::WindowSettings m_settings;

@@ -37,7 +37,7 @@ TEST_F(WindowReportTest, CloseSendsTheDestroyEventAndWaitsForIt) {
   OpenReporting();
   ASSERT_TRUE(PumpUntil([&] { return Page(L"tab_main") == 1; }));
   // 900001 has been sent and the reporter's worker waits again.
-  auto& reporter = dynamic_cast<CHttpAsyncReporter&>(wnd_->Reporter());
+  auto& reporter = static_cast<CHttpAsyncReporter&>(wnd_->Reporter());  // the window makes this kind
   ASSERT_TRUE(PumpUntil([&] { return Codes().size() == 1 && reporter.IsIdleForTesting(); }));
   wnd_->PostClose(1);
   ASSERT_TRUE(PumpUntil([&] { return Gone(); }));

@@ -127,7 +127,7 @@ class WebInstWndTest : public ::testing::Test {
   }
 
   CControlUI* Find(const wchar_t* name) { return wnd_->GetManager().FindByName(name); }
-  int Page(const wchar_t* tab) { return dynamic_cast<CTabLayoutUI*>(Find(tab))->GetCurrentPage(); }
+  int Page(const wchar_t* tab) { return SkinUI::ControlCast<CTabLayoutUI>(Find(tab))->GetCurrentPage(); }
   std::vector<int> Events() { return static_cast<RecordingReporter&>(wnd_->Reporter()).Events(); }
   void Click(const wchar_t* name) {
     const Rect r = Find(name)->GetPos();

@@ -153,8 +153,8 @@ TEST_F(WebInstWndTest, LaunchPanelClosesWithoutAsking) {
     int page, panel, code;
   };
   for (const Case c : {Case{1, 2, 2}, Case{2, 2, 2}, Case{3, 0, 2}, Case{3, 1, 2}, Case{3, 2, 1}}) {
-    dynamic_cast<CTabLayoutUI*>(Find(L"tab_bottom"))->SelectPage(c.panel);
-    dynamic_cast<CTabLayoutUI*>(Find(L"tab_main"))->SelectPage(c.page);
+    SkinUI::ControlCast<CTabLayoutUI>(Find(L"tab_bottom"))->SelectPage(c.panel);
+    SkinUI::ControlCast<CTabLayoutUI>(Find(L"tab_main"))->SelectPage(c.page);
     EXPECT_EQ(wnd_->CloseCode(), c.code) << c.page << "/" << c.panel;
   }
   Click(L"btn_close");

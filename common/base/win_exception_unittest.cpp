@@ -32,7 +32,12 @@ TEST(WinExceptionTest, ReportOfARealFailingCall) {
     const uint32_t code = static_cast<uint32_t>(std::stoul(m[4]));
     EXPECT_NE(code, 0u) << "the failed call's error code was not captured";
     EXPECT_EQ(m[5].str(), SystemErrorDescription(code));
-    ASSERT_NE(dynamic_cast<const win_exception*>(&e), nullptr);
+    try {  // and it is the program's own kind
+      throw;
+    } catch (const win_exception&) {
+    } catch (...) {
+      ADD_FAILURE() << "not a win_exception";
+    }
   }
 }
 

@@ -18,7 +18,7 @@ bool SetIntAttribute(std::wstring_view value, int& target) {
 std::wstring_view CSequenceUI::GetClass() const { return L"SequenceUI"; }
 
 void* CSequenceUI::GetInterface(std::wstring_view name) {
-  if (name == L"Sequence") return this;
+  if (name == kInterface) return this;
   return CLabelUI::GetInterface(name);
 }
 
@@ -89,7 +89,7 @@ void CSequenceUI::PaintBkImage(ICanvas& canvas) {
 std::wstring_view CFadeSequenceUI::GetClass() const { return L"FadeSequenceUI"; }
 
 void* CFadeSequenceUI::GetInterface(std::wstring_view name) {
-  if (name == L"FadeSequence") return this;
+  if (name == kInterface) return this;
   return CSequenceUI::GetInterface(name);
 }
 
@@ -166,7 +166,7 @@ void CFadeSequenceUI::PaintBkImage(ICanvas& canvas) {
 std::wstring_view CGifUI::GetClass() const { return L"GifUI"; }
 
 void* CGifUI::GetInterface(std::wstring_view name) {
-  if (name == L"Gif") return this;
+  if (name == kInterface) return this;
   return CControlUI::GetInterface(name);
 }
 

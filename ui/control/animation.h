@@ -11,6 +11,7 @@ namespace SkinUI {
 
 class CSequenceUI : public CLabelUI {
  public:
+  static constexpr std::wstring_view kInterface = L"Sequence";
   static constexpr uint32_t kFrameTimer = 1000;
 
   std::wstring_view GetClass() const override;
@@ -45,6 +46,7 @@ class CSequenceUI : public CLabelUI {
 
 class CFadeSequenceUI : public CSequenceUI {
  public:
+  static constexpr std::wstring_view kInterface = L"FadeSequence";
   static constexpr uint32_t kFadeTimer = 1001;
 
   std::wstring_view GetClass() const override;
@@ -72,6 +74,7 @@ struct CGifHandler {
 
 class CGifUI : public CControlUI {
  public:
+  static constexpr std::wstring_view kInterface = L"Gif";
   static constexpr uint32_t kFrameTimer = 5;
 
   std::wstring_view GetClass() const override;

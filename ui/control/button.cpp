@@ -22,7 +22,7 @@ CButtonUI::CButtonUI() {
 std::wstring_view CButtonUI::GetClass() const { return L"ButtonUI"; }
 
 void* CButtonUI::GetInterface(std::wstring_view name) {
-  if (name == L"Button") return this;
+  if (name == kInterface) return this;
   return CLabelUI::GetInterface(name);
 }
 
@@ -124,7 +124,7 @@ COptionUI::~COptionUI() {
 std::wstring_view COptionUI::GetClass() const { return L"OptionUI"; }
 
 void* COptionUI::GetInterface(std::wstring_view name) {
-  if (name == L"Option") return this;
+  if (name == kInterface) return this;
   return CButtonUI::GetInterface(name);
 }
 
@@ -199,7 +199,7 @@ Color COptionUI::CurrentTextColor() const {
 std::wstring_view CCheckBoxUI::GetClass() const { return L"CheckBoxUI"; }
 
 void* CCheckBoxUI::GetInterface(std::wstring_view name) {
-  if (name == L"CheckBox") return this;
+  if (name == kInterface) return this;
   return COptionUI::GetInterface(name);
 }
 

@@ -6,6 +6,7 @@ namespace SkinUI {
 
 class CButtonUI : public CLabelUI {
  public:
+  static constexpr std::wstring_view kInterface = L"Button";
   CButtonUI();
   std::wstring_view GetClass() const override;
   void* GetInterface(std::wstring_view name) override;
@@ -37,6 +38,7 @@ class CButtonUI : public CLabelUI {
 
 class COptionUI : public CButtonUI {
  public:
+  static constexpr std::wstring_view kInterface = L"Option";
   COptionUI();
   ~COptionUI() override;
   std::wstring_view GetClass() const override;
@@ -65,6 +67,7 @@ class COptionUI : public CButtonUI {
 
 class CCheckBoxUI : public COptionUI {
  public:
+  static constexpr std::wstring_view kInterface = L"CheckBox";
   std::wstring_view GetClass() const override;
   void* GetInterface(std::wstring_view name) override;
 };

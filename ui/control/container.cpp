@@ -85,7 +85,7 @@ std::wstring_view CContainerUI::GetClass() const { return L"ContainerUI"; }
 
 void* CContainerUI::GetInterface(std::wstring_view name) {
   if (name == L"IContainer") return static_cast<IContainerUI*>(this);
-  if (name == L"Container") return this;
+  if (name == kInterface) return this;
   return CControlUI::GetInterface(name);
 }
 
@@ -190,7 +190,7 @@ void CContainerUI::DoPaint(ICanvas& canvas, const Rect& dirty) {
 std::wstring_view CVerticalLayoutUI::GetClass() const { return L"VerticalLayoutUI"; }
 
 void* CVerticalLayoutUI::GetInterface(std::wstring_view name) {
-  if (name == L"VerticalLayout") return this;
+  if (name == kInterface) return this;
   return CContainerUI::GetInterface(name);
 }
 
@@ -202,7 +202,7 @@ void CVerticalLayoutUI::SetPos(const Rect& rc) {
 std::wstring_view CHorizontalLayoutUI::GetClass() const { return L"HorizontalLayoutUI"; }
 
 void* CHorizontalLayoutUI::GetInterface(std::wstring_view name) {
-  if (name == L"HorizontalLayout") return this;
+  if (name == kInterface) return this;
   return CContainerUI::GetInterface(name);
 }
 
@@ -214,7 +214,7 @@ void CHorizontalLayoutUI::SetPos(const Rect& rc) {
 std::wstring_view CTabLayoutUI::GetClass() const { return L"TabLayoutUI"; }
 
 void* CTabLayoutUI::GetInterface(std::wstring_view name) {
-  if (name == L"TabLayout") return this;
+  if (name == kInterface) return this;
   return CContainerUI::GetInterface(name);
 }
 

@@ -24,6 +24,7 @@ class IContainerUI {
 
 class CContainerUI : public CControlUI, public IContainerUI {
  public:
+  static constexpr std::wstring_view kInterface = L"Container";
   CContainerUI() = default;
   ~CContainerUI() override;
 
@@ -70,6 +71,7 @@ class CContainerUI : public CControlUI, public IContainerUI {
 
 class CVerticalLayoutUI : public CContainerUI {
  public:
+  static constexpr std::wstring_view kInterface = L"VerticalLayout";
   std::wstring_view GetClass() const override;
   void* GetInterface(std::wstring_view name) override;
   void SetPos(const Rect& rc) override;
@@ -77,6 +79,7 @@ class CVerticalLayoutUI : public CContainerUI {
 
 class CHorizontalLayoutUI : public CContainerUI {
  public:
+  static constexpr std::wstring_view kInterface = L"HorizontalLayout";
   std::wstring_view GetClass() const override;
   void* GetInterface(std::wstring_view name) override;
   void SetPos(const Rect& rc) override;
@@ -84,6 +87,7 @@ class CHorizontalLayoutUI : public CContainerUI {
 
 class CTabLayoutUI : public CContainerUI {
  public:
+  static constexpr std::wstring_view kInterface = L"TabLayout";
   std::wstring_view GetClass() const override;
   void* GetInterface(std::wstring_view name) override;
 

@@ -23,7 +23,7 @@ CControlUI::~CControlUI() {
 std::wstring_view CControlUI::GetClass() const { return L"ControlUI"; }
 
 void* CControlUI::GetInterface(std::wstring_view name) {
-  return name == L"Control" ? this : nullptr;
+  return name == kInterface ? this : nullptr;
 }
 
 void CControlUI::SetText(std::wstring_view text) {

@@ -20,6 +20,8 @@ class SkinManager;
 
 class CControlUI {
  public:
+  // The name GetInterface answers with this class (see ControlCast).
+  static constexpr std::wstring_view kInterface = L"Control";
   CControlUI();
   virtual ~CControlUI();
   CControlUI(const CControlUI&) = delete;
@@ -170,5 +172,13 @@ class CControlUI {
   StatusImages m_statusImages;
   int m_nStyleDepth = 0;  // guards against styles that apply themselves
 };
+
+// The control as a T, or null when it is none (or is null): the interface
+// query by T::kInterface, which stands in for dynamic_cast as the program is
+// built without RTTI.
+template <typename T>
+T* ControlCast(CControlUI* control) {
+  return control ? static_cast<T*>(control->GetInterface(T::kInterface)) : nullptr;
+}
 
 }  // namespace SkinUI

@@ -12,7 +12,7 @@ CLabelUI::CLabelUI() = default;
 std::wstring_view CLabelUI::GetClass() const { return L"LabelUI"; }
 
 void* CLabelUI::GetInterface(std::wstring_view name) {
-  if (name == L"Label") return this;
+  if (name == kInterface) return this;
   return CControlUI::GetInterface(name);
 }
 
@@ -180,7 +180,7 @@ CTextUI::CTextUI() = default;
 std::wstring_view CTextUI::GetClass() const { return L"TextUI"; }
 
 void* CTextUI::GetInterface(std::wstring_view name) {
-  if (name == L"Text") return this;
+  if (name == kInterface) return this;
   return CLabelUI::GetInterface(name);
 }
 

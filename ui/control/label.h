@@ -8,6 +8,7 @@ namespace SkinUI {
 
 class CLabelUI : public CControlUI {
  public:
+  static constexpr std::wstring_view kInterface = L"Label";
   CLabelUI();
   std::wstring_view GetClass() const override;
   void* GetInterface(std::wstring_view name) override;
@@ -58,6 +59,7 @@ class CLabelUI : public CControlUI {
 
 class CTextUI : public CLabelUI {
  public:
+  static constexpr std::wstring_view kInterface = L"Text";
   CTextUI();
   std::wstring_view GetClass() const override;
   void* GetInterface(std::wstring_view name) override;

@@ -13,7 +13,7 @@ CProgressUI::CProgressUI() { m_uTextStyle = kTextCenter | kTextVCenter | kTextSi
 std::wstring_view CProgressUI::GetClass() const { return L"ProgressUI"; }
 
 void* CProgressUI::GetInterface(std::wstring_view name) {
-  if (name == L"Progress") return this;
+  if (name == kInterface) return this;
   return CLabelUI::GetInterface(name);
 }
 

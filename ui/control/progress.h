@@ -6,6 +6,7 @@ namespace SkinUI {
 
 class CProgressUI : public CLabelUI {
  public:
+  static constexpr std::wstring_view kInterface = L"Progress";
   CProgressUI();
   std::wstring_view GetClass() const override;
   void* GetInterface(std::wstring_view name) override;

@@ -15,7 +15,7 @@ CRichEditUI::~CRichEditUI() {
 std::wstring_view CRichEditUI::GetClass() const { return L"RichEditUI"; }
 
 void* CRichEditUI::GetInterface(std::wstring_view name) {
-  if (name == L"RichEdit") return this;
+  if (name == kInterface) return this;
   if (name == L"MessageFilter") return static_cast<IMessageFilterUI*>(this);
   return CContainerUI::GetInterface(name);
 }

@@ -8,6 +8,7 @@ namespace SkinUI {
 
 class CRichEditUI : public CContainerUI, public IMessageFilterUI {
  public:
+  static constexpr std::wstring_view kInterface = L"RichEdit";
   CRichEditUI();
   ~CRichEditUI() override;
   std::wstring_view GetClass() const override;

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <limits>
+#include <string>
 
+#include "ui/control/animation.h"
 #include "ui/control/button.h"
 #include "ui/control/html_text.h"
 #include "ui/control/label.h"
@@ -12,11 +14,6 @@
 
 namespace SkinUI {
 namespace {
-
-template <typename T>
-T* As(CControlUI& control, const wchar_t* name) {
-  return static_cast<T*>(control.GetInterface(name));
-}
 
 std::wstring Trimmed(std::wstring text) {
   const auto isSpace = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; };
@@ -28,7 +25,7 @@ std::wstring Trimmed(std::wstring text) {
 
 // The text a reader hears: the label's text without its tags.
 std::wstring PlainText(CControlUI& control) {
-  auto* label = As<CLabelUI>(control, L"Label");
+  auto* label = ControlCast<CLabelUI>(&control);
   if (label && label->IsShowHtml()) return Trimmed(StripHtmlTags(control.GetText()));
   return Trimmed(control.GetText());
 }
@@ -42,45 +39,48 @@ std::wstring WithoutClosingColon(std::wstring text) {
 std::wstring Percentage(const CProgressUI& progress) {
   const int64_t range = static_cast<int64_t>(progress.GetMaxValue()) - progress.GetMinValue();
   const int64_t done = static_cast<int64_t>(progress.GetValue()) - progress.GetMinValue();
-  return std::to_wstring(range > 0 ? done * 100 / range : 0) + L"%";
+  // Digits widened by hand: the wide library formatter would bring the C
+  // runtime's wide printf into the program for this one number.
+  const std::string digits = std::to_string(range > 0 ? done * 100 / range : 0);
+  return std::wstring(digits.begin(), digits.end()) + L"%";
 }
 
 // The role and the role's part of the item; false for a control a reader
 // does not need (a layout, a decoration, an empty label).
 bool Describe(CControlUI& control, AccessibleItem& item) {
-  if (auto* edit = As<CRichEditUI>(control, L"RichEdit")) {
+  if (auto* edit = ControlCast<CRichEditUI>(&control)) {
     item.role = AccRole::kText;
     item.value = control.GetText();
     if (edit->IsReadOnly()) item.state |= kAccReadOnly;
     return true;
   }
-  if (auto* option = As<COptionUI>(control, L"Option")) {
-    const bool radio = !option->GetGroup().empty() && !control.GetInterface(L"CheckBox");
+  if (auto* option = ControlCast<COptionUI>(&control)) {
+    const bool radio = !option->GetGroup().empty() && !ControlCast<CCheckBoxUI>(&control);
     item.role = radio ? AccRole::kRadioButton : AccRole::kCheckButton;
     if (option->IsSelected()) item.state |= kAccChecked;
     item.defaultAction = radio ? L"选择" : (option->IsSelected() ? L"取消选中" : L"选中");
     return true;
   }
-  if (control.GetInterface(L"Button")) {
+  if (ControlCast<CButtonUI>(&control)) {
     item.role = AccRole::kPushButton;
     item.defaultAction = L"按下";
     return true;
   }
-  if (auto* progress = As<CProgressUI>(control, L"Progress")) {
+  if (auto* progress = ControlCast<CProgressUI>(&control)) {
     item.role = AccRole::kProgressBar;
     item.value = Percentage(*progress);
     item.state |= kAccReadOnly;
     return true;
   }
-  auto* text = As<CTextUI>(control, L"Text");
+  auto* text = ControlCast<CTextUI>(&control);
   if (text && text->GetLinkCount() > 0) {
     item.role = AccRole::kLink;
     item.state |= kAccLinked;
     item.defaultAction = L"跳转";
     return true;
   }
-  const bool animation = control.GetInterface(L"Sequence") || control.GetInterface(L"Gif");
-  if (!animation && control.GetInterface(L"Label") && !PlainText(control).empty()) {
+  const bool animation = ControlCast<CSequenceUI>(&control) || ControlCast<CGifUI>(&control);
+  if (!animation && ControlCast<CLabelUI>(&control) && !PlainText(control).empty()) {
     item.role = AccRole::kStaticText;
     item.state |= kAccReadOnly;
     return true;
@@ -154,15 +154,15 @@ std::vector<AccessibleItem> BuildAccessibleItems(SkinManager& manager, bool focu
 
 bool DoAccessibleDefaultAction(CControlUI& control) {
   if (!control.IsVisibleInTree()) return false;
-  if (auto* text = As<CTextUI>(control, L"Text")) return text->FollowLink(0);
-  if (auto* button = As<CButtonUI>(control, L"Button")) return button->Activate();
+  if (auto* text = ControlCast<CTextUI>(&control)) return text->FollowLink(0);
+  if (auto* button = ControlCast<CButtonUI>(&control)) return button->Activate();
   return false;
 }
 
 bool CanDoAccessibleDefaultAction(CControlUI& control) {
   if (!control.IsVisibleInTree() || !control.IsEnabled()) return false;
-  if (auto* text = As<CTextUI>(control, L"Text")) return text->GetLinkCount() > 0;
-  return control.GetInterface(L"Button") != nullptr;
+  if (auto* text = ControlCast<CTextUI>(&control)) return text->GetLinkCount() > 0;
+  return ControlCast<CButtonUI>(&control) != nullptr;
 }
 
 std::optional<size_t> AccessibleHitTest(const std::vector<AccessibleItem>& items, Point pt) {

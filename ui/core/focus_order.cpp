@@ -39,7 +39,7 @@ COptionUI* StepInGroup(CControlUI* root, COptionUI* current, bool forward) {
   if (!current || current->GetGroup().empty()) return nullptr;
   std::vector<COptionUI*> members;
   for (CControlUI* control : FocusOrder(root)) {
-    auto* option = static_cast<COptionUI*>(control->GetInterface(L"Option"));
+    auto* option = ControlCast<COptionUI>(control);
     if (option && (option == current || option->GetGroup() == current->GetGroup())) members.push_back(option);
   }
   if (members.size() < 2) return nullptr;

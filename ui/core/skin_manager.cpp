@@ -342,7 +342,7 @@ bool SkinManager::OnKeyDown(uint32_t vk) {
     return true;
   }
   if (vk == kVkLeft || vk == kVkUp || vk == kVkRight || vk == kVkDown) {
-    auto* option = m_pFocus ? static_cast<COptionUI*>(m_pFocus->GetInterface(L"Option")) : nullptr;
+    auto* option = ControlCast<COptionUI>(m_pFocus);
     COptionUI* next = StepInGroup(m_pRoot.get(), option, vk == kVkRight || vk == kVkDown);
     if (!next) return false;
     SetKeyboardFocus(next);

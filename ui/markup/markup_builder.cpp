@@ -222,7 +222,7 @@ CControlUI* CMarkupBuilder::BuildControls(const MarkupNode& node, const std::wst
     }
     // Bound to the manager (not yet attached) so that styles resolve.
     control->SetManager(&manager, parent, false);
-    if (auto* container = static_cast<CContainerUI*>(control->GetInterface(L"Container"))) {
+    if (auto* container = ControlCast<CContainerUI>(control.get())) {
       BuildControls(child, file, manager, container, nullptr, false, depth);
     } else if (!child.children.empty()) {
       for (const MarkupNode& inner : child.children) {

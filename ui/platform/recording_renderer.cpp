@@ -11,6 +11,8 @@ namespace {
 
 class RecordedFont : public IFont {
  public:
+  static constexpr RendererKind kKind = RendererKind::kRecording;
+  RendererKind Kind() const override { return kKind; }
   explicit RecordedFont(const FontSpec& spec) : spec_(spec) {}
   const FontSpec& Spec() const override { return spec_; }
   int32_t LineHeight() const override { return FixedLineHeight(spec_.size); }
@@ -67,7 +69,7 @@ void RecordingCanvas::DrawCanvas(const ICanvas& source, const Rect& dest, uint8_
   DrawRecord& r = Add(DrawRecord::Kind::kCanvas, dest);
   r.alpha = alpha;
   // What the off-screen surface shows, as far as the records tell.
-  if (const auto* recorded = dynamic_cast<const RecordingCanvas*>(&source)) {
+  if (const auto* recorded = RendererCast<RecordingCanvas>(source)) {
     for (auto it = recorded->records_.rbegin(); it != recorded->records_.rend(); ++it) {
       if (it->kind == DrawRecord::Kind::kImage) {
         r.image = it->image;

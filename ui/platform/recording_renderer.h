@@ -32,6 +32,8 @@ struct DrawRecord {
 
 class RecordedImage : public IImage {
  public:
+  static constexpr RendererKind kKind = RendererKind::kRecording;
+  RendererKind Kind() const override { return kKind; }
   RecordedImage(std::wstring name, int32_t width, int32_t height, bool alpha)
       : name_(std::move(name)), width_(width), height_(height), alpha_(alpha) {}
   int32_t Width() const override { return width_; }
@@ -47,6 +49,8 @@ class RecordedImage : public IImage {
 
 class RecordingCanvas : public ICanvas {
  public:
+  static constexpr RendererKind kKind = RendererKind::kRecording;
+  RendererKind Kind() const override { return kKind; }
   explicit RecordingCanvas(Size size);
   Size GetSize() const override { return size_; }
   void PushClip(const Rect& rect) override;

@@ -14,10 +14,22 @@
 
 namespace SkinUI {
 
+// Which renderer made an image, font or canvas: a canvas takes back only its
+// own renderer's kinds (RendererCast), as the program is built without RTTI.
+enum class RendererKind : uint8_t { kRecording, kGdiplus };
+
+// The object as its renderer's type T (which names its kind T::kKind), or null
+// when another renderer made it.
+template <typename T, typename Base>
+const T* RendererCast(const Base& object) {
+  return object.Kind() == T::kKind ? static_cast<const T*>(&object) : nullptr;
+}
+
 // A decoded bitmap. Immutable once made; shared by the caches and the canvases.
 class IImage {
  public:
   virtual ~IImage() = default;
+  virtual RendererKind Kind() const = 0;
   virtual int32_t Width() const = 0;
   virtual int32_t Height() const = 0;
   // Whether any pixel is not fully opaque.
@@ -45,6 +57,7 @@ struct FontSpec {
 class IFont {
  public:
   virtual ~IFont() = default;
+  virtual RendererKind Kind() const = 0;
   virtual const FontSpec& Spec() const = 0;
   // Height of one line of text in pixels.
   virtual int32_t LineHeight() const = 0;
@@ -78,6 +91,7 @@ struct ImageDraw {
 class ICanvas {
  public:
   virtual ~ICanvas() = default;
+  virtual RendererKind Kind() const = 0;
   virtual Size GetSize() const = 0;
   virtual void PushClip(const Rect& rect) = 0;  // intersects with the current clip
   virtual void PopClip() = 0;

@@ -19,6 +19,8 @@ class GdiplusFont;
 
 class GdiplusCanvas final : public ICanvas {
  public:
+  static constexpr RendererKind kKind = RendererKind::kGdiplus;
+  RendererKind Kind() const override { return kKind; }
   // A canvas of `size` cleared to transparent. Check Valid(): the system may
   // refuse the bitmap (no memory, a size of 0).
   explicit GdiplusCanvas(Size size);

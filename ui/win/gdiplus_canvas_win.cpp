@@ -136,7 +136,7 @@ void GdiplusCanvas::DrawPart(const Source& source, const Rect& dest, const Rect&
 }
 
 void GdiplusCanvas::DrawImage(const IImage& image, const ImageDraw& draw) {
-  const auto* picture = dynamic_cast<const GdiplusImage*>(&image);
+  const auto* picture = RendererCast<GdiplusImage>(image);
   if (!Valid() || !picture || draw.dest.IsEmpty() || draw.alpha == 0) return;
   const Rect bounds{0, 0, picture->Width(), picture->Height()};
   const Rect source = draw.source.IsEmpty() ? bounds : draw.source.Intersect(bounds);
@@ -172,7 +172,7 @@ void GdiplusCanvas::DrawImage(const IImage& image, const ImageDraw& draw) {
 
 void GdiplusCanvas::DrawText(std::wstring_view text, const Rect& rect, const IFont& font, Color color,
                              uint32_t format) {
-  const auto* face = dynamic_cast<const GdiplusFont*>(&font);
+  const auto* face = RendererCast<GdiplusFont>(font);
   if (!Valid() || !face || text.empty() || rect.IsEmpty() || AlphaOf(color) == 0) return;
   // Clipped text draws nothing outside its rectangle: skip what the clip hides.
   if (!(format & kTextNoClip) && rect.Intersect(clips_.back()).IsEmpty()) return;
@@ -194,7 +194,7 @@ void GdiplusCanvas::DrawText(std::wstring_view text, const Rect& rect, const IFo
 }
 
 void GdiplusCanvas::DrawCanvas(const ICanvas& source, const Rect& dest, uint8_t alpha) {
-  const auto* other = dynamic_cast<const GdiplusCanvas*>(&source);
+  const auto* other = RendererCast<GdiplusCanvas>(source);
   if (!Valid() || !other || other == this || !other->Valid() || dest.IsEmpty() || alpha == 0) return;
   other->SyncGdiplus();
   DrawPart({other->bits_, other->size_.cx}, dest, {0, 0, other->size_.cx, other->size_.cy}, alpha);

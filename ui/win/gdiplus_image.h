@@ -14,6 +14,8 @@ namespace SkinUI {
 
 class GdiplusImage final : public IImage {
  public:
+  static constexpr RendererKind kKind = RendererKind::kGdiplus;
+  RendererKind Kind() const override { return kKind; }
   // Takes premultiplied BGRA pixels (0xAARRGGBB words), `width` a row, top row
   // first. Null when the size is not positive or the pixels do not fit it.
   static std::shared_ptr<GdiplusImage> FromPixels(std::vector<uint32_t> pixels, int32_t width, int32_t height,

@@ -51,7 +51,7 @@ std::shared_ptr<IFont> GdiplusRenderer::CreateFont(const FontSpec& spec) {
 }
 
 Size GdiplusRenderer::MeasureText(std::wstring_view text, const IFont& font, int32_t maxWidth, uint32_t format) {
-  const auto* face = dynamic_cast<const GdiplusFont*>(&font);
+  const auto* face = RendererCast<GdiplusFont>(font);
   if (!face || !measure_->Valid()) return {0, font.LineHeight()};
   return measure_->Measure(text, *face, maxWidth, format);
 }

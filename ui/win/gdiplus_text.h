@@ -15,6 +15,8 @@ namespace SkinUI {
 
 class GdiplusFont final : public IFont {
  public:
+  static constexpr RendererKind kKind = RendererKind::kGdiplus;
+  RendererKind Kind() const override { return kKind; }
   // The FontSpec's face, or the generic sans-serif family when that face is not
   // installed; null only when GDI+ has no font at all.
   static std::shared_ptr<GdiplusFont> Create(const FontSpec& spec);
