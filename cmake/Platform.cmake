@@ -19,10 +19,11 @@ if(WIN32)
   # One self-contained executable: no libstdc++/libgcc/winpthread DLLs beside it.
   add_link_options(-static -static-libgcc -static-libstdc++)
   # A web installer is downloaded before anything else happens: optimised for
-  # size (its hot paths are in the system's GDI+, CryptoAPI and network code),
-  # and every function and datum the program never reaches left out.
+  # size (its hot paths are in the system's GDI+, CryptoAPI and network code,
+  # and the few of its own are built for speed where they are declared), and
+  # every function and datum the program never reaches left out.
   set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
-  set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+  set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
   add_compile_options(-ffunction-sections -fdata-sections)
   add_link_options(-Wl,--gc-sections)
   # No RTTI: the controls answer an interface query (ControlCast) and the
