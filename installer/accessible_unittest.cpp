@@ -82,10 +82,17 @@ class AccessibleWindowTest : public WebInstWndTest {
   }
 };
 
-const char* const kTitleRow[] = {"graphic \"QIRA 安装向导\" read-only", "button \"最小化\"", "button \"关闭\""};
+const char* const kTitleRow[] = {"text \"QIRA\" read-only", "text \"安装向导\" read-only", "button \"最小化\"",
+                                 "button \"关闭\""};
+// The words over the introduction's first picture, as the pages open.
+const char* const kIntroCaptions[] = {"text \"QIRA 桌面 AI 助手\" read-only",
+                                      "text \"聪明又贴心的智能伙伴，就在你的桌面\" read-only",
+                                      "text \"随时唤起\" read-only", "text \"多轮对话\" read-only",
+                                      "text \"中文优化\" read-only"};
 
-Lines WithTitleRow(const Lines& page) {
+Lines WithTitleRow(const Lines& page, bool intro = false) {
   Lines lines(std::begin(kTitleRow), std::end(kTitleRow));
+  if (intro) lines.insert(lines.end(), std::begin(kIntroCaptions), std::end(kIntroCaptions));
   lines.insert(lines.end(), page.begin(), page.end());
   return lines;
 }
@@ -94,7 +101,8 @@ TEST_F(AccessibleWindowTest, TheCheckPagePanels) {
   Open("http://127.0.0.1:1");
   ASSERT_TRUE(PumpUntil([&] { return Page(L"tab_check_bottom") == 1; }));
   EXPECT_EQ(Tree(), WithTitleRow({"text \"匹配失败\" read-only", "progress \"匹配进度\" =100% read-only",
-                                  "button \"重新匹配\""}));
+                                  "button \"重新匹配\""},
+                                 true));
 }
 
 TEST_F(AccessibleWindowTest, TheCheckPageWithoutAFittingVariant) {
@@ -102,28 +110,30 @@ TEST_F(AccessibleWindowTest, TheCheckPageWithoutAFittingVariant) {
   Open();
   ASSERT_TRUE(PumpUntil([&] { return Page(L"tab_check_bottom") == 2; }));
   EXPECT_EQ(Tree(), WithTitleRow({"text \"很抱歉，未找到与当前机器配置的模型软件版本\" read-only",
-                                  "button \"联系我们\"", "button \"重新匹配\""}));
+                                  "button \"联系我们\"", "button \"重新匹配\""},
+                                 true));
 }
 
 TEST_F(AccessibleWindowTest, TheVersionPageNamesEachVariantByItsTitle) {
   OpenAtVersionPage();
   EXPECT_EQ(Tree(), WithTitleRow({"text \"请选择您需要安装的版本：\" read-only",
                                   "radio \"QIRA 标准版\" (需要内存 0 GB.) checked",
-                                  "radio \"QIRA 专业版\" (需要内存 0 GB.)", "button \"确认，下一步\""}));
+                                  "radio \"QIRA 专业版\" (需要内存 0 GB.)", "text \"智能对话\" read-only",
+                                  "text \"自然流畅的多轮交流\" read-only", "button \"确认，下一步\""}));
   // The keyboard's focus is the reader's while the window has the focus.
   Host().SetFocus(hwnd_);
   wnd_->GetManager().SetKeyboardFocus(wnd_->ModelOptions().at(1));
-  EXPECT_EQ(Tree().at(5), "radio \"QIRA 专业版\" (需要内存 0 GB.) focused");
+  EXPECT_EQ(Tree().at(6), "radio \"QIRA 专业版\" (需要内存 0 GB.) focused");
 }
 
 TEST_F(AccessibleWindowTest, TheOptionsPageFoldedAndOpen) {
   OpenAtOptionsPage();
   const Lines folded = {"check \"我已仔细阅读并同意许可协议\" checked", "link \"我已仔细阅读并同意《许可协议》\" linked",
                         "button \"立即安装\"", "check \"自定义安装\""};
-  EXPECT_EQ(Tree(), WithTitleRow(folded));
+  EXPECT_EQ(Tree(), WithTitleRow(folded, true));
 
   Click(L"chk_custom_install");
-  ASSERT_TRUE(PumpUntil([&] { return Tree().size() == 14; }));
+  ASSERT_TRUE(PumpUntil([&] { return Tree().size() == 20; }));
   const std::string path = base::utf::EncodeWideToUtf8(Find(L"edit_install_path")->GetText());
   ASSERT_FALSE(path.empty());
   Lines open = {"check \"我已仔细阅读并同意许可协议\" checked", "link \"我已仔细阅读并同意《许可协议》\" linked",
@@ -133,7 +143,7 @@ TEST_F(AccessibleWindowTest, TheOptionsPageFoldedAndOpen) {
                 "text \"" + base::utf::EncodeWideToUtf8(Find(L"lbl_space")->GetText()) + "\" read-only",
                 "check \"创建桌面快捷方式\" checked", "check \"创建开始菜单快捷方式\" checked",
                 "check \"创建开机启动项\" checked"};
-  EXPECT_EQ(Tree(), WithTitleRow(open));
+  EXPECT_EQ(Tree(), WithTitleRow(open, true));
 }
 
 TEST_F(AccessibleWindowTest, TheProgressBarSaysItsPercentage) {

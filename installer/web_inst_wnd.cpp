@@ -71,8 +71,8 @@ void CWebInstWnd::SetUrlOpenerForTesting(std::function<void(const std::wstring&)
 }
 
 std::vector<std::wstring> CWebInstWnd::FirstPaintImages() {
-  return {L"img\\common\\bg.png",      L"img\\common\\logo.png",      L"img\\common\\title.png",
-          L"img\\common\\btn_min.png", L"img\\common\\btn_close.png", L"img\\inst\\seq_introduce.png"};
+  return {L"img\\common\\bg.png",        L"img\\common\\logo.png",          L"img\\common\\btn_min.png",
+          L"img\\common\\btn_close.png", L"img\\inst\\seq_introduce.png", L"img\\inst\\chip.png"};
 }
 
 void CWebInstWnd::RunOnUiThread(std::function<void()> task) {

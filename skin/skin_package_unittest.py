@@ -22,6 +22,7 @@ EXPECTED_ENTRIES = {
     'xml/common/Style.xml': None,
     'xml/inst/wnd.xml': None,
     'xml/inst/panel/check.xml': None,
+    'xml/inst/panel/intro.xml': None,
     'xml/inst/panel/step0.xml': None,
     'xml/inst/panel/step1.xml': None,
     'xml/inst/panel/step2.xml': None,
@@ -38,12 +39,12 @@ EXPECTED_ENTRIES = {
     'img/common/logo.png': (24, 24),
     'img/common/prog_bg.png': (659, 12),
     'img/common/prog_fg.png': (659, 12),
-    'img/common/title.png': (98, 21),
     'img/inst/bg_dropdown.png': (819, 698),
     'img/inst/btn_blue_border_100x34.png': (400, 34),
     'img/inst/btn_re_check.png': (352, 30),
     'img/inst/btn_red_border_radisu4.png': (352, 30),
     'img/inst/check.gif': (766, 12),
+    'img/inst/chip.png': (36, 28),
     'img/inst/chk_custom_install.png': (112, 14),
     'img/inst/chk_lic.png': (64, 16),
     'img/inst/cpu_icon.png': (18, 18),
@@ -126,10 +127,11 @@ CONTROL_ATTRS = {'name', 'text', 'width', 'height', 'minwidth', 'padding', 'bkco
 CONTAINER_ATTRS = CONTROL_ATTRS | {'inset', 'childpadding'}
 TEXT_ATTRS = CONTROL_ATTRS | {'font', 'textcolor', 'hottextcolor', 'pushedtextcolor', 'disabledtextcolor',
                               'selectedtextcolor', 'align', 'textpadding', 'multiline', 'autowidth', 'autoheight',
-                              'showhtml', 'linkcursor'}
-SEQUENCE_ATTRS = TEXT_ATTRS | {'imagecount', 'elapse', 'loopcount'}
+                              'showhtml', 'linkcursor', 'endellipsis'}
+SEQUENCE_ATTRS = TEXT_ATTRS | {'imagecount', 'elapse', 'loopcount', 'captions'}
 ALLOWED_ATTRS = {
     'Control': CONTROL_ATTRS,
+    'Container': CONTAINER_ATTRS,
     'VerticalLayout': CONTAINER_ATTRS,
     'HorizontalLayout': CONTAINER_ATTRS,
     'TabLayout': CONTAINER_ATTRS | {'selectedid'},
@@ -150,7 +152,7 @@ RESOURCE_ELEMENTS = {'Include', 'Font', 'Style', 'Default', 'Image'}
 IMAGE_ATTRS = ('bkimage', 'statusimage', 'foreimage')
 BUTTON_STATES = {'normal', 'hot', 'pushed', 'focused', 'disabled'}
 OPTION_STATES = BUTTON_STATES | {'selected', 'selectedhot', 'selectedpushed', 'selectedfocused', 'selecteddisabled'}
-FONT_COUNT = 7
+FONT_COUNT = 12
 
 
 def normal(path):
@@ -403,7 +405,7 @@ class PackageEntriesTest(unittest.TestCase):
     def test_exactly_the_listed_entries_all_deflated(self):
         infos = self.zip.infolist()
         names = [i.filename for i in infos]
-        self.assertEqual(len(names), 47)
+        self.assertEqual(len(names), 48)
         self.assertEqual(sorted(names), sorted(EXPECTED_ENTRIES))
         for info in infos:
             self.assertEqual(info.compress_type, zipfile.ZIP_DEFLATED, info.filename)
@@ -580,7 +582,8 @@ class MarkupTest(unittest.TestCase):
             ('btn_launch', 'text', '立即体验'),
             ('seq_introduce1', 'width', '767'),
             ('seq_introduce1', 'height', '398'),
-            ('seq_introduce1', 'padding', '16,12,16,0'),
+            ('seq_introduce1', 'captions', 'tab_intro_captions'),
+            ('seq_introduce0', 'captions', 'tab_mini_captions'),
             ('seq_introduce1', 'elapse', '3000'),
             ('seq_introduce0', 'elapse', '3000'),
             ('btn_close', 'width', '24'),

@@ -68,10 +68,10 @@ class SkinTest : public ::testing::Test {
   Complaints complaints;
 };
 
-TEST_F(SkinTest, PackageHas47DeflatedEntries) {
+TEST_F(SkinTest, PackageHas48DeflatedEntries) {
   ZipArchive zip(ReadSkinZip());
   ASSERT_TRUE(zip.IsValid());
-  EXPECT_EQ(zip.Entries().size(), 47u);
+  EXPECT_EQ(zip.Entries().size(), 48u);
   for (const auto& e : zip.Entries()) {
     EXPECT_EQ(e.method, 8) << e.name;
     EXPECT_TRUE(zip.Read(static_cast<size_t>(&e - zip.Entries().data()))) << e.name;
@@ -165,20 +165,20 @@ TEST_F(SkinTest, FontsAndStylesOfTheInstallerWindow) {
   testing::TestWindow wnd(L"Xml\\inst\\wnd.xml");
   Open(wnd);
   SkinManager& pm = wnd.GetManager();
-  ASSERT_EQ(pm.GetFontCount(), 7);
+  ASSERT_EQ(pm.GetFontCount(), 12);
   EXPECT_EQ(pm.GetDefaultFontIndex(), 0);
-  const int sizes[] = {12, 22, 16, 14, 20, 14, 16};
-  for (int i = 0; i < 7; ++i) {
+  const int sizes[] = {12, 22, 16, 14, 20, 14, 16, 30, 15, 13, 22, 15};
+  for (int i = 0; i < 12; ++i) {
     EXPECT_EQ(pm.GetFontSpec(i).face, L"Microsoft YaHei") << i;
     EXPECT_EQ(pm.GetFontSpec(i).size, sizes[i]) << i;
   }
-  EXPECT_EQ(pm.GetFontSpec(5).weight, 700);
+  for (int bold : {5, 7, 10, 11}) EXPECT_EQ(pm.GetFontSpec(bold).weight, 700) << bold;
   EXPECT_TRUE(pm.GetFontSpec(6).underline);
 
   auto* seq = Get<CFadeSequenceUI>(wnd, L"seq_introduce_check");
   EXPECT_EQ(seq->GetFixedWidth(), 767);
   EXPECT_EQ(seq->GetFixedHeight(), 398);
-  EXPECT_EQ(seq->GetPadding(), (Rect{16, 12, 16, 0}));
+  EXPECT_EQ(seq->GetParent()->GetPadding(), (Rect{16, 12, 16, 0}));
   EXPECT_EQ(seq->GetFrameCount(), 5);
   EXPECT_EQ(seq->GetPeriod(), 3000);
   EXPECT_EQ(seq->GetBkImage().file, L"img\\inst\\seq_introduce.png");

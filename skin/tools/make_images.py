@@ -301,12 +301,7 @@ def make_title_row():
     c.ellipse((10.2, 10.2, 13.8, 13.8), fill=WHITE)
     save(c.image(), 'common/logo.png')
 
-    c = Canvas(98, 21)
-    c.text((0, 10.5), 'QIRA', 15, INK, anchor='lm', bold=True)
-    x = c.text_width('QIRA', 15, bold=True) + 6
-    c.rrect((x, 5, x + 1, 16), 0, fill=GREY_FAINT)
-    c.text((x + 6, 10.5), '安装向导', 12.5, INK_SOFT, anchor='lm')
-    save(c.image(), 'common/title.png')
+    # The window's title beside the mark is markup (inst/wnd.xml).
 
     # Minimise and close: normal, hot, pushed, disabled.
     def caption_button(glyph, hot_fill, hot_glyph, pushed_fill):
@@ -682,24 +677,20 @@ def make_option():
 
 # ---------------------------------------------------------------- introduction pictures
 
+# The pictures' backgrounds and art; their words are in the markup.
 INTRO = [
-    ('QIRA 桌面 AI 助手', '聪明又贴心的智能伙伴，就在你的桌面', ['随时唤起', '多轮对话', '中文优化'],
-     [(0, (232, 241, 255)), (1, (241, 236, 255))], 'chat'),
-    ('本地运行 · 隐私无忧', '模型在你的电脑上运行，数据不离开本机', ['离线可用', '数据本地', '安全可靠'],
-     [(0, (228, 247, 244)), (1, (233, 242, 255))], 'shield'),
-    ('写作 · 翻译 · 总结', '一句话完成复杂的文字工作，效率倍增', ['文案润色', '多语翻译', '长文摘要'],
-     [(0, (255, 244, 232)), (1, (238, 242, 255))], 'doc'),
-    ('知识问答 随问随答', '学习、工作与生活中的问题，都可以问 QIRA', ['学习辅导', '办公助手', '生活百科'],
-     [(0, (238, 240, 255)), (1, (230, 244, 255))], 'bulb'),
-    ('为你的电脑量身适配', '自动匹配最适合本机硬件的模型版本', ['智能检测', '按需下载', '一键安装'],
-     [(0, (233, 245, 255)), (1, (237, 233, 255))], 'chip'),
+    ([(0, (232, 241, 255)), (1, (241, 236, 255))], 'chat'),
+    ([(0, (228, 247, 244)), (1, (233, 242, 255))], 'shield'),
+    ([(0, (255, 244, 232)), (1, (238, 242, 255))], 'doc'),
+    ([(0, (238, 240, 255)), (1, (230, 244, 255))], 'bulb'),
+    ([(0, (233, 245, 255)), (1, (237, 233, 255))], 'chip'),
 ]
 
 MINI = [
-    ('智能对话', '自然流畅的多轮交流', 'chat', [(0, (232, 241, 255)), (1, (241, 236, 255))]),
-    ('本地运行', '数据安全不出本机', 'shield', [(0, (228, 247, 244)), (1, (233, 242, 255))]),
-    ('高效写作', '润色、翻译、总结', 'doc', [(0, (255, 244, 232)), (1, (238, 242, 255))]),
-    ('硬件适配', '为本机挑选合适版本', 'chip', [(0, (233, 245, 255)), (1, (237, 233, 255))]),
+    ('chat', [(0, (232, 241, 255)), (1, (241, 236, 255))]),
+    ('shield', [(0, (228, 247, 244)), (1, (233, 242, 255))]),
+    ('doc', [(0, (255, 244, 232)), (1, (238, 242, 255))]),
+    ('chip', [(0, (233, 245, 255)), (1, (237, 233, 255))]),
 ]
 
 
@@ -788,7 +779,10 @@ def star(c, cx, cy, r, color):
 def art_bulb(c, x, y, k=1.0):
     # question bubble
     soft_card(c, (x + 10 * k, y + 20 * k, x + 170 * k, y + 90 * k), 16 * k)
-    c.text((x + 30 * k, y + 55 * k), '为什么天空是蓝色的？', 13 * k, INK, anchor='lm')
+    # the question as lines of text, in no language
+    for j, ww in enumerate((124, 86)):
+        c.rrect((x + 30 * k, y + (44 + j * 16) * k, x + (30 + ww) * k, y + (50 + j * 16) * k), 3 * k,
+                fill=(150, 160, 180, 255))
     # answer card with bulb
     soft_card(c, (x + 70 * k, y + 104 * k, x + 276 * k, y + 206 * k), 16 * k)
     c.ellipse((x + 88 * k, y + 122 * k, x + 128 * k, y + 162 * k), fill=(255, 196, 70, 255))
@@ -838,7 +832,10 @@ def page_dots(c, cx, y, count, current):
 
 
 def intro_frame(index):
-    title, sub, chips, stops, art = INTRO[index]
+    """A picture of the introduction without its words: the title, the line
+    under it and the three chips are markup drawn over it (inst/panel/intro.xml),
+    in the window's language."""
+    stops, art = INTRO[index]
     w, h = 767, 398
     c = Canvas(w, h, scale=2)
     body = c.rrect_mask((0, 0, w, h), 8)
@@ -846,19 +843,10 @@ def intro_frame(index):
     blob(c, 690, 60, 120, (255, 255, 255, 150))
     blob(c, 120, 380, 140, (255, 255, 255, 120))
     blob(c, 560, 330, 90, rgba(ACCENT, 26))
-    # Caption block.
+    # The product's name tag above the caption, the same in every language.
     top = 110
     c.rrect((56, top, 56 + c.text_width('QIRA', 12) + 20, top + 22), 11, fill=rgba(ACCENT, 30))
     c.text((66, top + 11), 'QIRA', 12, ACCENT, anchor='lm', bold=True)
-    c.text((56, top + 38), title, 30, INK, anchor='la', bold=True)
-    c.text((56, top + 88), sub, 15, INK_SOFT, anchor='la')
-    x = 56
-    for chip in chips:
-        tw = c.text_width(chip, 13)
-        c.rrect((x, top + 130, x + tw + 26, top + 158), 14, fill=(255, 255, 255, 220))
-        c.ellipse((x + 10, top + 141, x + 16, top + 147), fill=ACCENT)
-        c.text((x + 20, top + 144), chip, 13, INK_SOFT, anchor='lm')
-        x += tw + 26 + 10
     ART[art](c, 440, 80)
     page_dots(c, w / 2, 370, len(INTRO), index)
     c.clip(body)
@@ -866,7 +854,9 @@ def intro_frame(index):
 
 
 def mini_frame(index):
-    title, sub, art, stops = MINI[index]
+    """A picture of the version page's introduction; its two lines of words
+    are markup (inst/panel/step0.xml)."""
+    art, stops = MINI[index]
     w, h = 330, 350
     c = Canvas(w, h, scale=2)
     body = c.rrect_mask((0, 0, w, h), 10)
@@ -874,8 +864,6 @@ def mini_frame(index):
     blob(c, 290, 40, 80, (255, 255, 255, 150))
     blob(c, 40, 260, 90, (255, 255, 255, 110))
     ART[art](c, 40, 34, k=0.9)
-    c.text((w / 2, 262), title, 22, INK, anchor='mm', bold=True)
-    c.text((w / 2, 294), sub, 14, INK_SOFT, anchor='mm')
     page_dots(c, w / 2, 324, len(MINI), index)
     c.clip(body)
     return c.image()
@@ -884,6 +872,12 @@ def mini_frame(index):
 def make_intro():
     save(strip([intro_frame(i) for i in range(len(INTRO))]), 'inst/seq_introduce.png')
     save(strip([mini_frame(i) for i in range(len(MINI))]), 'inst/seq_mini_introduce.png')
+    # A chip of the introduction's captions: a pill with a dot, drawn in nine
+    # parts behind its text (corner='20,0,14,0').
+    c = Canvas(36, 28)
+    c.rrect((0, 0, 36, 28), 14, fill=(255, 255, 255, 220))
+    c.ellipse((10, 11, 16, 17), fill=ACCENT)
+    save(c.image(), 'inst/chip.png')
 
 
 def main():

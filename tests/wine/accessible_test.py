@@ -23,6 +23,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import qira_wine as q  # noqa: E402
@@ -37,7 +38,22 @@ ROLES = {0x0A: "client", 0x12: "dialog", 0x1E: "link", 0x28: "graphic", 0x29: "t
          0x2B: "button", 0x2C: "check", 0x2D: "radio", 0x30: "progress"}
 CHECKED, UNAVAILABLE, FOCUSABLE = 0x10, 0x1, 0x100000
 CO_E_OBJNOTCONNECTED = 0x800401FD
-TITLE_ROW = [("graphic", "QIRA 安装向导"), ("button", "最小化"), ("button", "关闭")]
+TITLE_ROW = [("text", "QIRA"), ("text", "安装向导"), ("button", "最小化"), ("button", "关闭")]
+
+
+def caption_texts():
+    """Every word over the introduction's pictures: they change with the
+    pictures as the pages are read, so the trees are compared without them."""
+    texts = set()
+    for rel, tab in (("intro.xml", "tab_intro_captions"), ("step0.xml", "tab_mini_captions")):
+        root = ET.parse(os.path.join(q.ROOT, "skin", "xml", "inst", "panel", rel)).getroot()
+        for layout in root.iter("TabLayout"):
+            if layout.get("name") == tab:
+                texts |= {label.get("text") for label in layout.iter("Label")}
+    return texts
+
+
+CAPTIONS = caption_texts()
 
 
 def reader(*commands):
@@ -66,7 +82,9 @@ class Tree:
                                       "value": value, "action": action})
 
     def roles_and_names(self):
-        return [(c["role"], c["name"]) for c in self.children]
+        """Roles and names of the children but the pictures' captions."""
+        return [(c["role"], c["name"]) for c in self.children
+                if not (c["role"] == "text" and c["name"] in CAPTIONS)]
 
     def child(self, name):
         return next((c for c in self.children if c["name"] == name), None)
@@ -194,6 +212,9 @@ def scenario_pages_and_question():
         expected = TITLE_ROW + [("text", "请选择您需要安装的版本："), ("radio", "QIRA 标准版"),
                                 ("radio", "QIRA 专业版"), ("radio", "QIRA 失败演示版"), ("button", "确认，下一步")]
         check("version page: roles and names", tree.roles_and_names() == expected, "\n".join(tree.lines))
+        check("version page: the picture's two lines of words are read",
+              sum(1 for c in tree.children if c["role"] == "text" and c["name"] in CAPTIONS) == 2,
+              "\n".join(tree.lines))
         standard = tree.child("QIRA 标准版") or {"state": 0, "action": ""}
         check("version page: the first variant checked", bool(standard["state"] & CHECKED), str(standard))
         go = tree.child("确认，下一步")

@@ -1,6 +1,7 @@
 #include "ui/control/animation.h"
 
 #include "ui/base/values.h"
+#include "ui/control/container.h"
 #include "ui/core/skin_manager.h"
 #include "ui/package/resource_package.h"
 
@@ -34,11 +35,16 @@ void CSequenceUI::Stop(bool reset) {
   if (reset) {
     m_nCurFrame = 0;
     m_nLoopsDone = 0;
+    SyncCaptions();
     Invalidate();
   }
 }
 
 bool CSequenceUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
+  if (name == L"captions") {
+    m_strCaptions = value;
+    return true;
+  }
   int* target = nullptr;
   if (name == L"imagecount") target = &m_nFrameCount;
   else if (name == L"elapse") target = &m_nElapse;
@@ -59,7 +65,21 @@ void CSequenceUI::DoEvent(EventUI& event) {
     m_nCurFrame = 0;
     if (m_nLoopsDone == m_nLoopCount) KillTimer(kFrameTimer);
   }
+  SyncCaptions();
   Invalidate();
+}
+
+void CSequenceUI::SyncCaptions() {
+  if (m_strCaptions.empty() || !m_pParent) return;
+  const auto* siblings = static_cast<IContainerUI*>(m_pParent->GetInterface(L"IContainer"));
+  if (!siblings) return;
+  for (int i = 0; i < siblings->GetCount(); ++i) {
+    CControlUI* sibling = siblings->GetItemAt(i);
+    if (sibling->GetName() != m_strCaptions) continue;
+    auto* pages = ControlCast<CTabLayoutUI>(sibling);
+    if (pages && pages->GetCurrentPage() != ShownFrame()) pages->SelectPage(ShownFrame());
+    return;
+  }
 }
 
 std::optional<Rect> CSequenceUI::FrameSource(int frame) {
@@ -108,8 +128,13 @@ void CFadeSequenceUI::Stop(bool reset) {
     m_nFadeLevel = 0;
     m_nCurFrame = 0;
     m_nLoopsDone = 0;
+    SyncCaptions();
     Invalidate();
   }
+}
+
+int CFadeSequenceUI::ShownFrame() const {
+  return m_nFadeLevel > 127 && m_nFrameCount > 0 ? (m_nCurFrame + 1) % m_nFrameCount : m_nCurFrame;
 }
 
 bool CFadeSequenceUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
@@ -140,6 +165,7 @@ void CFadeSequenceUI::DoEvent(EventUI& event) {
     } else {
       m_nFadeLevel += m_nFadeStep;
     }
+    SyncCaptions();
     Invalidate();
   } else {
     CSequenceUI::DoEvent(event);

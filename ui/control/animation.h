@@ -2,6 +2,10 @@
 // Animated image controls: CSequenceUI plays the frames of a horizontal strip
 // (its background image), CFadeSequenceUI holds each frame and cross-fades to
 // the next, CGifUI plays an animated GIF from the package.
+//
+// A sequence's frames carry no words: with "captions" naming a tab layout
+// among its siblings (drawn over it in a Container), the sequence shows that
+// layout's page i with frame i, so the words are markup, in every language.
 #include <memory>
 #include <vector>
 
@@ -36,12 +40,17 @@ class CSequenceUI : public CLabelUI {
   // Frame i of the strip: the source shifted right by i frame widths.
   std::optional<Rect> FrameSource(int frame);
   bool DrawFrame(ICanvas& canvas, int frame, uint8_t alpha);
+  // The frame that dominates the picture now, which the captions follow.
+  virtual int ShownFrame() const { return m_nCurFrame; }
+  // Selects the captions' page of ShownFrame (nothing without captions).
+  void SyncCaptions();
 
   int m_nFrameCount = 0;
   int m_nCurFrame = 0;
   int m_nElapse = 100;
   int m_nLoopCount = 0;
   int m_nLoopsDone = 0;
+  std::wstring m_strCaptions;
 };
 
 class CFadeSequenceUI : public CSequenceUI {
@@ -59,6 +68,10 @@ class CFadeSequenceUI : public CSequenceUI {
   bool SetAttribute(std::wstring_view name, std::wstring_view value) override;
   void DoEvent(EventUI& event) override;
   void PaintBkImage(ICanvas& canvas) override;
+
+ protected:
+  // The next frame once the cross-fade is past its middle.
+  int ShownFrame() const override;
 
  private:
   int m_nFadeLevel = 0;

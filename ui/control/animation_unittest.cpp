@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -311,6 +312,45 @@ TEST_F(FadeTest, StopAndStartDuringAFade) {
   EXPECT_EQ(fade->GetCurrentFrame(), 0);
   t0 = host.TickCount();
   EXPECT_EQ(DrawnAt(10000), (Drawn{{0, 255}}));
+}
+
+// The words of a picture are a tab layout drawn over the sequence: its page
+// follows the frame that dominates, switching half way through each fade,
+// and goes back to the first with a reset. A captions name that is not a
+// sibling tab layout changes nothing.
+TEST_F(FadeTest, CaptionsFollowTheFrameHalfWayThroughTheFade) {
+  Open(R"(<VerticalLayout><Container width="767" height="398">
+          <FadeSequence name="fade" bkimage="img/fade.png" imagecount="5" elapse="3000" captions="caps"/>
+          <TabLayout name="caps" width="300" height="100" padding="56,110,0,0">
+            <Label text="a"/><Label text="b"/><Label text="c"/><Label text="d"/><Label text="e"/>
+          </TabLayout></Container>
+          <Container><FadeSequence name="lost" bkimage="img/fade.png" imagecount="5" elapse="3000" captions="nowhere"/>
+          <Label name="nowhere"/></Container></VerticalLayout>)");
+  fade = Get<CFadeSequenceUI>(L"fade");
+  auto* caps = Get<CTabLayoutUI>(L"caps");
+  Get<CFadeSequenceUI>(L"lost")->Start();
+  t0 = host.TickCount();
+  fade->Start();
+  const std::vector<std::pair<uint32_t, int>> pages = {
+      {0, 0}, {3000, 0}, {3400, 0}, {3500, 1}, {4100, 1}, {3 * 4100, 3}, {4 * 4100 + 3500, 0}, {5 * 4100 + 3000, 0}};
+  for (const auto& [at, page] : pages) {
+    RunTo(t0 + at);
+    EXPECT_EQ(caps->GetCurrentPage(), page) << at;
+  }
+  RunTo(t0 + 5 * 4100 + 3500);
+  EXPECT_EQ(caps->GetCurrentPage(), 1);
+  fade->Stop(true);
+  EXPECT_EQ(caps->GetCurrentPage(), 0);
+  // Drawn over the picture: the caption after the sequence, in its place.
+  RepaintAll();
+  const auto frame = host.LastFrame(wnd.GetHWND());
+  const auto text = std::find_if(frame.begin(), frame.end(), [](const DrawRecord& r) { return r.text == L"a"; });
+  ASSERT_NE(text, frame.end());
+  EXPECT_GT(text - frame.begin(), std::find_if(frame.begin(), frame.end(), [](const DrawRecord& r) {
+                                    return r.image == L"img/fade.png";
+                                  }) - frame.begin());
+  EXPECT_EQ(text->rect.left, caps->GetPos().left);
+  EXPECT_EQ(caps->GetPos().left, fade->GetPos().left + 56);
 }
 
 TEST_F(AnimationTest, GifTimerPeriodsAndResumingAfterHideAndShow) {
