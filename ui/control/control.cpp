@@ -22,6 +22,10 @@ CControlUI::~CControlUI() {
 
 std::wstring_view CControlUI::GetClass() const { return L"ControlUI"; }
 
+std::wstring_view CControlUI::Translated(std::wstring_view text) const {
+  return m_pManager ? m_pManager->Translate(text) : text;
+}
+
 void* CControlUI::GetInterface(std::wstring_view name) {
   return name == kInterface ? this : nullptr;
 }
@@ -149,7 +153,7 @@ bool CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
   if (name == L"name") {
     SetName(value);
   } else if (name == L"text") {
-    SetText(value);
+    SetText(Translated(value));
   } else if (name == L"width") {
     setInt([&](int32_t n) { SetFixedWidth(n); });
   } else if (name == L"height") {
@@ -221,13 +225,13 @@ bool CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     m_strVirtualWnd = value;
     if (m_pManager && !value.empty()) m_pManager->SetUseVirtualWnd(true);
   } else if (name == L"tooltip") {
-    m_strToolTip = value;
+    m_strToolTip = Translated(value);
   } else if (name == L"userdata") {
     m_strUserData = value;
   } else if (name == L"accname") {
-    m_strAccName = value;
+    m_strAccName = Translated(value);
   } else if (name == L"accdesc") {
-    m_strAccDesc = value;
+    m_strAccDesc = Translated(value);
   } else {
     return false;
   }

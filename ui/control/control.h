@@ -41,6 +41,7 @@ class CControlUI {
   // button) or says more than the name.
   const std::wstring& GetAccessibleName() const { return m_strAccName; }
   const std::wstring& GetAccessibleDescription() const { return m_strAccDesc; }
+  const std::wstring& GetToolTip() const { return m_strToolTip; }
   uintptr_t GetTag() const { return m_nTag; }
   void SetTag(uintptr_t tag) { m_nTag = tag; }
 
@@ -145,6 +146,8 @@ class CControlUI {
   void SendNotice(std::wstring_view type, WParam wParam = 0, LParam lParam = 0);
   // Reports a malformed value to the build observer.
   void ReportMalformed(std::wstring_view name, std::wstring_view value);
+  // A text attribute's value in the window's language (see SkinManager).
+  std::wstring_view Translated(std::wstring_view text) const;
 
   SkinManager* m_pManager = nullptr;
   CControlUI* m_pParent = nullptr;

@@ -17,6 +17,7 @@
 #include "ui/base/geometry.h"
 #include "ui/base/messages.h"
 #include "ui/core/notify.h"
+#include "ui/core/text_table.h"
 #include "ui/platform/renderer.h"
 #include "ui/platform/window_host.h"
 
@@ -141,6 +142,14 @@ class SkinManager {
   void SetKeyboardFocus(CControlUI* control);
   // The manager of a window of this thread; null for none.
   static SkinManager* ForWindow(WindowHandle hwnd);
+
+  // The language's texts: markup texts ("text", "accname", "accdesc",
+  // "tooltip") are translated as they are set, before and after the build;
+  // set the table before building. Null: the markup's own texts.
+  void SetTextTable(std::shared_ptr<const TextTable> table) { m_pTexts = std::move(table); }
+  const std::shared_ptr<const TextTable>& GetTextTable() const { return m_pTexts; }
+  // `text` in the window's language, or `text` itself.
+  std::wstring_view Translate(std::wstring_view text) const { return m_pTexts ? m_pTexts->Translate(text) : text; }
   void AddOptionGroup(const std::wstring& group, COptionUI* option);
   void RemoveOptionGroup(const std::wstring& group, COptionUI* option);
   const std::vector<COptionUI*>* GetOptionGroup(const std::wstring& group) const;
@@ -279,6 +288,7 @@ class SkinManager {
   bool m_bFirstLayout = true;
   IBuildObserver* m_pObserver = nullptr;
   AccessibleWindow* m_pAccessible = nullptr;
+  std::shared_ptr<const TextTable> m_pTexts;
 };
 
 }  // namespace SkinUI
