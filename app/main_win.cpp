@@ -8,6 +8,9 @@
 #include "app/log_setup.h"
 #include "app/single_instance.h"
 #include "common/log/log.h"
+#include "delivery/program_args.h"
+#include "installer/language.h"
+#include "installer/ui_language.h"
 #include "installer/web_inst_wnd.h"
 #include "report/client_info.h"
 #include "skin/embedded_skin.h"
@@ -62,8 +65,10 @@ int RunInstaller(HINSTANCE instance) {
   CWebInstWnd window;          // 7
   window.GetManager().SetImagePrefetch(&images);
   SkinUI::RegisterResourcePackage(skin::EmbeddedPackage());  // 8
+  window.UseLanguage(installer::ChooseLanguage(installer::UserUiLanguage(), delivery::ProgramArguments()));
   // 9: creation builds the control tree and starts the machine check.
-  if (window.Create(nullptr, L"QIRA 助手安装程序", WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0)) {
+  const std::wstring title(window.Text(L"QIRA 助手安装程序"));
+  if (window.Create(nullptr, title.c_str(), WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0)) {
     window.CenterWindow();        // 10
     window.ShowWindow(true, true);  // 11
     SkinUI::SkinManager::MessageLoop(SkinUI::DefaultWindowHost());  // 12

@@ -37,6 +37,10 @@ int CMessageBoxWnd::Run() {
   } else {
     PLOG_WARNING << "the program carries no skin package; the message box uses the registered one";
   }
+  // The box speaks its owner's language.
+  if (SkinUI::SkinManager* owner = SkinUI::SkinManager::ForWindow(m_params.owner)) {
+    m_pm.SetTextTable(owner->GetTextTable());
+  }
   if (!Create(m_params.owner, L"", SkinUI::kWsVisible | SkinUI::kWsOverlappedWindow, 0)) {
     PLOG_ERROR << "message box window not created";
     return 0;
@@ -55,15 +59,15 @@ void CMessageBoxWnd::InitWindow() {
     if (!HasText(texts[i])) continue;
     m_pButtons[i] = m_pm.FindByName(fmt::format(L"btn{}", i));
     if (!m_pButtons[i]) continue;
-    m_pButtons[i]->SetText(texts[i]);
+    m_pButtons[i]->SetText(m_pm.Translate(texts[i]));
     m_pButtons[i]->SetVisible(true);
   }
   if (m_params.caption && m_pCaptionLabel) {
-    m_pCaptionLabel->SetText(m_params.caption);
+    m_pCaptionLabel->SetText(m_pm.Translate(m_params.caption));
     m_pCaptionLabel->SetVisible(true);
   }
   if (m_params.text && m_pTextLabel) {
-    m_pTextLabel->SetText(m_params.text);
+    m_pTextLabel->SetText(m_pm.Translate(m_params.text));
     m_pTextLabel->SetVisible(true);
   }
   if (m_pCloseBtn) m_pCloseBtn->SetEnabled(m_params.closeEnabled);
@@ -156,7 +160,11 @@ MsgBoxParams ExitQuestionParams(SkinUI::WindowHandle owner) {
 int ShowExitQuestion(SkinUI::WindowHandle owner) { return ShowMessageBox(ExitQuestionParams(owner)); }
 
 int ShowMemoryError(SkinUI::WindowHandle owner, uint64_t memoryBytes) {
-  const std::wstring text = fmt::format(L"内存需要最少 {} GB.", memoryBytes >> 30);
+  // Formatted in the owner's language here: the box translates its texts,
+  // and a formatted one is no longer a key of the table.
+  std::wstring_view pattern = L"内存需要最少 {} GB.";
+  if (SkinUI::SkinManager* window = SkinUI::SkinManager::ForWindow(owner)) pattern = window->Translate(pattern);
+  const std::wstring text = fmt::format(fmt::runtime(pattern), memoryBytes >> 30);
   MsgBoxParams params;
   params.owner = owner;
   params.caption = L"QIRA环境检测错误";

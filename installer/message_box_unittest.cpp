@@ -140,6 +140,36 @@ TEST_F(MessageBoxTest, TheBoxTakesItsOwnersKeyboardCues) {
   }
 }
 
+// The box speaks its owner's language: its texts, its close button's name
+// and the memory line formatted in it.
+TEST_F(MessageBoxTest, TheBoxSpeaksItsOwnersLanguage) {
+  const auto file = SkinUI::ReadResourceFile(L"lang\\en-US.xml");
+  ASSERT_TRUE(file);
+  std::vector<std::string> problems;
+  owner.GetManager().SetTextTable(std::make_shared<const SkinUI::TextTable>(SkinUI::TextTable::Read(
+      std::string_view(reinterpret_cast<const char*>(file->data()), file->size()), problems)));
+  EXPECT_EQ(problems, std::vector<std::string>{});
+  std::vector<std::wstring> texts;
+  const MsgBoxParams params = ExitQuestionParams(owner.GetHWND());
+  ScriptedBox box(params, host, [&](ScriptedBox& b, HeadlessHost& h) {
+    for (auto name : {L"lbl_caption", L"lbl_text", L"btn0", L"btn1"}) texts.push_back(b.Find(name)->GetText());
+    texts.push_back(b.Find(L"btn_close")->GetAccessibleName());
+    h.PostKey(b.GetHWND(), SkinUI::kVkReturn);
+  });
+  EXPECT_EQ(box.Run(), kMsgBoxButton1);
+  EXPECT_EQ(texts, (std::vector<std::wstring>{L"Notice", L"Do you want to quit Setup?", L"OK", L"Cancel", L"Close"}));
+
+  std::wstring memoryText;
+  SetMessageBoxHookForTesting([&](const MsgBoxParams& p) {
+    memoryText = p.text;
+    return kMsgBoxButton0;
+  });
+  ShowMemoryError(owner.GetHWND(), 16ull << 30);
+  SetMessageBoxHookForTesting(nullptr);
+  EXPECT_EQ(memoryText, L"At least 16 GB of memory is needed.");
+  owner.GetManager().SetTextTable(nullptr);
+}
+
 TEST_F(MessageBoxTest, AReaderReadsTheExitQuestionAsADialogAndAnswersIt) {
   using SkinUI::AccRole;
   const MsgBoxParams params = ExitQuestionParams(owner.GetHWND());

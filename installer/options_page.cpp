@@ -28,11 +28,12 @@ void CWebInstWnd::RefreshSpace() {
   const uint64_t available = FreeBytesAvailable(root);
   const uint64_t need = m_check.stAppConfig.space_req;
   bSpaceEnough = available > need;
-  const std::wstring line = fmt::format(L"所需空间：{} 可用空间：{}", base::FormatByteSize(need),
-                                        base::FormatByteSize(available));
+  static constexpr wchar_t kSpaceLine[] = L"所需空间：{} 可用空间：{}";
+  const std::wstring needText = base::FormatByteSize(need), availableText = base::FormatByteSize(available);
+  const std::wstring line = fmt::format(kSpaceLine, needText, availableText);  // the log's
   PLOG_INFO << "install path " << strInstallPath << ": " << line << (bSpaceEnough ? "" : " (not enough)");
   if (auto* space = Find<CLabelUI>(L"lbl_space")) {
-    space->SetText(line);
+    space->SetText(fmt::format(fmt::runtime(m_pm.Translate(kSpaceLine)), needText, availableText));
     space->SetAttribute(L"style", bSpaceEnough ? L"lbl_space" : L"lbl_space_err");
   }
   UpdateInstallButton();
@@ -78,7 +79,7 @@ void CWebInstWnd::OnBrowserClick(NotifyMsg&) {
   m_pReporter->ReportEvent(kEventBrowse);
   FolderDialogRequest request;
   request.owner = m_hWnd;
-  request.title = L"请选择安装目录";
+  request.title = m_pm.Translate(L"请选择安装目录");
   if (!strInstallPath.empty()) {
     request.hasStart = true;
     request.fileName = base::FindFileName(strInstallPath);

@@ -145,7 +145,8 @@ LResult CWebInstWnd::OnTimer(WParam wParam, LParam lParam, bool& bHandled) {
 void CWebInstWnd::RefreshProgress() {
   const delivery::ProgressFigures figures =
       m_pDownload ? m_pDownload->Figures() : delivery::ProgressFigures{0, m_plan.totalSize, 0, 0};
-  const delivery::ProgressTexts t = delivery::MakeProgressTexts(figures, base::FormatByteSize);
+  const delivery::ProgressTexts t =
+      delivery::MakeProgressTexts(figures, base::FormatByteSize, m_pm.Translate(delivery::kDoneOfTotal));
   if (m_pLblDlSpeed) m_pLblDlSpeed->SetText(t.speed);
   if (m_pProgDownload) m_pProgDownload->SetValue(t.value);
   if (m_pLblDlSize) m_pLblDlSize->SetText(t.size);

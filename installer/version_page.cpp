@@ -20,10 +20,12 @@ void CWebInstWnd::BuildModelList() {
     list->Add(std::move(owned));
     vecModelOption.push_back(option);
     option->SetAttribute(L"style", L"opt_model");
-    const std::wstring memoryLine = fmt::format(L"需要内存 {} GB.", model.memory >> 30);
-    option->SetText(fmt::format(L"<f 5>{}</f><n><y 28>{}</y>", model.title, memoryLine));
-    option->SetAttribute(L"accname", model.title);
-    option->SetAttribute(L"accdesc", memoryLine);
+    static constexpr wchar_t kMemoryLine[] = L"需要内存 {} GB.";
+    const std::wstring memoryLine = fmt::format(kMemoryLine, model.memory >> 30);  // the log's
+    const std::wstring shownLine = fmt::format(fmt::runtime(m_pm.Translate(kMemoryLine)), model.memory >> 30);
+    option->SetText(fmt::format(L"<f 5>{}</f><n><y 28>{}</y>", model.title, shownLine));
+    option->SetAccessibleName(model.title);  // the variant's title as served
+    option->SetAttribute(L"accdesc", shownLine);
     option->SetTag(static_cast<uintptr_t>(index));
     option->SetEnabled(installed > model.memory);
     if (vecModelOption.size() == 1) option->SetSelected(true, true);

@@ -75,6 +75,10 @@ std::vector<std::wstring> CWebInstWnd::FirstPaintImages() {
           L"img\\common\\btn_close.png", L"img\\inst\\seq_introduce.png", L"img\\inst\\chip.png"};
 }
 
+void CWebInstWnd::UseLanguage(installer::Language language) {
+  m_pm.SetTextTable(installer::LoadLanguageTexts(language));
+}
+
 void CWebInstWnd::RunOnUiThread(std::function<void()> task) {
   auto* copy = new std::function<void()>(std::move(task));
   std::lock_guard<std::mutex> guard(m_pendingLock);

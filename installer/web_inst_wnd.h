@@ -21,6 +21,7 @@
 #include "delivery/program_args.h"
 #include "delivery/shell_launch.h"
 #include "delivery/temp_folder.h"
+#include "installer/language.h"
 #include "report/event_reporter.h"
 #include "report/task_worker.h"
 #include "ui/skin_ui.h"
@@ -70,6 +71,13 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   explicit CWebInstWnd(installer::WindowSettings settings = installer::WindowSettings::FromBuild(),
                        std::unique_ptr<IEventReporter> reporter = nullptr);
   ~CWebInstWnd() override;
+
+  // The language of the window's texts and of its message boxes; call before
+  // Create, once the skin package is registered. Without it the window shows
+  // the skin's own texts (Simplified Chinese).
+  void UseLanguage(installer::Language language);
+  // `text`, as the program is written, in the window's language.
+  std::wstring_view Text(std::wstring_view text) const { return m_pm.Translate(text); }
 
   // Hands `task` to the UI thread; returns at once, from any thread. The task
   // runs in posting order, or never when the window is gone by then.

@@ -4,8 +4,8 @@ if(NOT TARGET qira_msgbox)
   return()
 endif()
 add_library(qira_installer STATIC web_inst_wnd.cpp version_page.cpp options_page.cpp
-  install_folder.cpp progress_page.cpp install_page.cpp)
-qira_platform_sources(qira_installer shell_open disks folder_dialog)
+  install_folder.cpp progress_page.cpp install_page.cpp language.cpp)
+qira_platform_sources(qira_installer shell_open disks folder_dialog ui_language)
 target_link_libraries(qira_installer PUBLIC qira_ui qira_check qira_identity qira_report qira_reporter
   qira_msgbox qira_delivery)
 target_compile_definitions(qira_installer PRIVATE
@@ -17,7 +17,7 @@ if(WIN32)
 else()
   qira_test(installer_window_tests LABELS "integration;concurrency"
     SOURCES web_inst_wnd_unittest.cpp options_page_unittest.cpp progress_page_unittest.cpp
-      keyboard_unittest.cpp accessible_unittest.cpp
+      keyboard_unittest.cpp accessible_unittest.cpp language_unittest.cpp
     LIBS qira_installer qira_skin_embedded qira_devserver)
   qira_test(install_page_tests LABELS "integration;concurrency"
     SOURCES install_page_unittest.cpp

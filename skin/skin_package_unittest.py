@@ -27,6 +27,8 @@ EXPECTED_ENTRIES = {
     'xml/inst/panel/step1.xml': None,
     'xml/inst/panel/step2.xml': None,
     'xml/inst/panel/step3.xml': None,
+    'lang/en-US.xml': None,
+    'lang/zh-TW.xml': None,
     'img/common/bg.png': (819, 574),
     'img/common/bg_white.png': (767, 398),
     'img/common/btn_blue_228x62.png': (912, 62),
@@ -405,7 +407,7 @@ class PackageEntriesTest(unittest.TestCase):
     def test_exactly_the_listed_entries_all_deflated(self):
         infos = self.zip.infolist()
         names = [i.filename for i in infos]
-        self.assertEqual(len(names), 48)
+        self.assertEqual(len(names), 50)
         self.assertEqual(sorted(names), sorted(EXPECTED_ENTRIES))
         for info in infos:
             self.assertEqual(info.compress_type, zipfile.ZIP_DEFLATED, info.filename)
@@ -471,7 +473,7 @@ class MarkupTest(unittest.TestCase):
 
     def test_every_markup_entry_parses_with_a_window_root(self):
         for name in EXPECTED_ENTRIES:
-            if name.endswith('.xml'):
+            if name.startswith('xml/'):
                 with self.subTest(name=name):
                     self.assertEqual(self.package.markup(name).tag, 'Window')
 
@@ -658,6 +660,62 @@ class MarkupTest(unittest.TestCase):
                 return len(kids)
             stack.extend(kids)
         return 0
+
+
+# The texts the program writes itself, looked up in the language tables:
+# the window title, the lines it formats, the message boxes, the folder
+# dialog's title and what a screen reader says a control does.
+CODE_TEXTS = {
+    'QIRA 助手安装程序', '需要内存 {} GB.', '所需空间：{} 可用空间：{}', '请选择安装目录', '已完成：{}/{}',
+    '提示', '您确定退出应用安装程序？', '确认', '取消', '内存需要最少 {} GB.', 'QIRA环境检测错误',
+    '获取安装配置失败，请检查网络后重试。', '选择', '选中', '取消选中', '按下', '跳转',
+}
+TEXT_ATTRIBUTES = ('text', 'accname', 'accdesc', 'tooltip')
+HAN = re.compile('[\u3000-\u303f\u4e00-\u9fff\uff00-\uffef]')
+
+
+def markup_texts(package_zip):
+    """Every text of the markup a user may read, styles' texts included."""
+    texts = set()
+    for name in package_zip.namelist():
+        if not name.startswith('xml/'):
+            continue
+        for el in ET.fromstring(package_zip.read(name)).iter():
+            pairs = list(el.attrib.items())
+            if el.tag == 'Style':
+                pairs = parse_attribute_list(el.get('value', ''))
+            texts |= {v for k, v in pairs if k in TEXT_ATTRIBUTES and v}
+    return texts
+
+
+def placeholders(text):
+    return re.findall(r'\{[^{}]*\}', text), text.count('{'), text.count('}')
+
+
+class LanguageTablesTest(unittest.TestCase):
+    """Each language's table has exactly the Chinese texts of the markup and
+    of the program as keys, and keeps each key's placeholders."""
+
+    def test_every_table_has_the_reference_key_set(self):
+        with zipfile.ZipFile(ZIP_PATH) as z:
+            reference = {t for t in markup_texts(z) if HAN.search(t)} | CODE_TEXTS
+            tables = [n for n in z.namelist() if n.startswith('lang/')]
+            self.assertEqual(sorted(tables), ['lang/en-US.xml', 'lang/zh-TW.xml'])
+            for name in tables:
+                with self.subTest(table=name):
+                    root = ET.fromstring(z.read(name))
+                    self.assertEqual(root.tag, 'Language')
+                    self.assertEqual(root.get('tag'), name[5:-4])
+                    entries = [(t.get('key'), t.get('value')) for t in root]
+                    keys = [k for k, _ in entries]
+                    self.assertEqual(len(keys), len(set(keys)), 'a key given twice')
+                    self.assertEqual(sorted(reference - set(keys)), [], 'texts without a translation')
+                    self.assertEqual(sorted(set(keys) - reference), [], 'keys no text uses')
+                    for key, value in entries:
+                        self.assertTrue(value, key)
+                        self.assertEqual(placeholders(key), placeholders(value), key)
+                        if name == 'lang/en-US.xml':
+                            self.assertIsNone(HAN.search(value), value)
 
 
 class ImageSpecParsingTest(unittest.TestCase):

@@ -68,10 +68,10 @@ class SkinTest : public ::testing::Test {
   Complaints complaints;
 };
 
-TEST_F(SkinTest, PackageHas48DeflatedEntries) {
+TEST_F(SkinTest, PackageHas50DeflatedEntries) {
   ZipArchive zip(ReadSkinZip());
   ASSERT_TRUE(zip.IsValid());
-  EXPECT_EQ(zip.Entries().size(), 48u);
+  EXPECT_EQ(zip.Entries().size(), 50u);
   for (const auto& e : zip.Entries()) {
     EXPECT_EQ(e.method, 8) << e.name;
     EXPECT_TRUE(zip.Read(static_cast<size_t>(&e - zip.Entries().data()))) << e.name;

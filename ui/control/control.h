@@ -40,6 +40,7 @@ class CControlUI {
   // "accdesc"): for controls whose text does not say it (an image-only
   // button) or says more than the name.
   const std::wstring& GetAccessibleName() const { return m_strAccName; }
+  void SetAccessibleName(std::wstring_view name) { m_strAccName = name; }
   const std::wstring& GetAccessibleDescription() const { return m_strAccDesc; }
   const std::wstring& GetToolTip() const { return m_strToolTip; }
   uintptr_t GetTag() const { return m_nTag; }

@@ -48,6 +48,10 @@ std::wstring Percentage(const CProgressUI& progress) {
 // The role and the role's part of the item; false for a control a reader
 // does not need (a layout, a decoration, an empty label).
 bool Describe(CControlUI& control, AccessibleItem& item) {
+  // The default action's name, as the window's language says it.
+  const auto said = [&control](std::wstring_view action) {
+    return std::wstring(control.GetManager() ? control.GetManager()->Translate(action) : action);
+  };
   if (auto* edit = ControlCast<CRichEditUI>(&control)) {
     item.role = AccRole::kText;
     item.value = control.GetText();
@@ -58,12 +62,12 @@ bool Describe(CControlUI& control, AccessibleItem& item) {
     const bool radio = !option->GetGroup().empty() && !ControlCast<CCheckBoxUI>(&control);
     item.role = radio ? AccRole::kRadioButton : AccRole::kCheckButton;
     if (option->IsSelected()) item.state |= kAccChecked;
-    item.defaultAction = radio ? L"选择" : (option->IsSelected() ? L"取消选中" : L"选中");
+    item.defaultAction = said(radio ? L"选择" : (option->IsSelected() ? L"取消选中" : L"选中"));
     return true;
   }
   if (ControlCast<CButtonUI>(&control)) {
     item.role = AccRole::kPushButton;
-    item.defaultAction = L"按下";
+    item.defaultAction = said(L"按下");
     return true;
   }
   if (auto* progress = ControlCast<CProgressUI>(&control)) {
@@ -76,7 +80,7 @@ bool Describe(CControlUI& control, AccessibleItem& item) {
   if (text && text->GetLinkCount() > 0) {
     item.role = AccRole::kLink;
     item.state |= kAccLinked;
-    item.defaultAction = L"跳转";
+    item.defaultAction = said(L"跳转");
     return true;
   }
   const bool animation = ControlCast<CSequenceUI>(&control) || ControlCast<CGifUI>(&control);

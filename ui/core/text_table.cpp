@@ -1,5 +1,8 @@
 #include "ui/core/text_table.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "common/base/strings.h"
 #include "ui/markup/markup_reader.h"
 
@@ -35,7 +38,10 @@ TextTable TextTable::Read(std::string_view utf8, std::vector<std::string>& probl
       problems.push_back("an entry that is not <Text key value>");
       continue;
     }
-    if (value->empty() || Placeholders(*key) != Placeholders(*value)) {
+    const auto braces = [](std::wstring_view text) {
+      return std::pair(std::count(text.begin(), text.end(), L'{'), std::count(text.begin(), text.end(), L'}'));
+    };
+    if (value->empty() || Placeholders(*key) != Placeholders(*value) || braces(*key) != braces(*value)) {
       problems.push_back("text for \"" + base::WideToUtf8(*key) + "\" refused: empty or its placeholders differ");
       continue;
     }

@@ -16,10 +16,11 @@ class TextTable {
   // Reads a language file of the skin package:
   //   <Language tag="en-US"><Text key="立即安装" value="Install now"/>...</Language>
   // An entry whose value is empty or does not keep its key's placeholders
-  // ("{}", "{a}", "{/a}" and the like, in the same order) is left out, so a
-  // faulty translation shows the original rather than breaking a formatted
-  // text; each refusal and a file that cannot be read add a line to
-  // `problems`.
+  // ("{}", "{a}", "{/a}" and the like, in the same order, and no other
+  // brace) is left out, so a faulty translation shows the original rather
+  // than breaking a formatted text: a translated format pattern formats
+  // whenever its key does. Each refusal and a file that cannot be read add a
+  // line to `problems`.
   static TextTable Read(std::string_view utf8, std::vector<std::string>& problems);
 
   // `text` in this language, or `text` itself. The view lives as long as the

@@ -22,6 +22,7 @@ constexpr char kTable[] = R"(<?xml version="1.0" encoding="utf-8"?>
   <Text key="暂停" value=""/>
   <Text key="所需空间：{}" value="Space needed"/>
   <Text key="{a}链接{/a}" value="{/a}link{a}"/>
+  <Text key="已完成：{}" value="Done: {} {"/>
   <Other key="继续" value="Resume"/>
 </Language>)";
 
@@ -30,7 +31,7 @@ TEST(TextTableTest, KeepsEntriesThatKeepTheirPlaceholdersAndRefusesTheRest) {
   const TextTable table = TextTable::Read(kTable, problems);
   EXPECT_EQ(table.Tag(), L"en-US");
   EXPECT_EQ(table.Size(), 4u);
-  EXPECT_EQ(problems.size(), 4u);
+  EXPECT_EQ(problems.size(), 5u);
   const std::pair<std::wstring_view, std::wstring_view> cases[] = {
       {L"立即安装", L"Install now"},
       {L"已完成：{}/{}", L"Done: {}/{}"},
@@ -38,6 +39,7 @@ TEST(TextTableTest, KeepsEntriesThatKeepTheirPlaceholdersAndRefusesTheRest) {
       {L"暂停", L"暂停"},            // empty value: the original
       {L"所需空间：{}", L"所需空间：{}"},  // lost placeholder: the original
       {L"{a}链接{/a}", L"{a}链接{/a}"},    // placeholders out of order
+      {L"已完成：{}", L"已完成：{}"},      // a brace more: it would not format
       {L"继续", L"继续"},
       {L"", L""},
   };
