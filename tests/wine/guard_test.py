@@ -65,7 +65,7 @@ class Installer:
             self.start()
 
     def start(self):
-        self.proc = subprocess.Popen(["wine", self.exe], cwd=self.dir, env=self.env,
+        self.proc = subprocess.Popen(["wine", self.exe, "/lang=zh-CN"], cwd=self.dir, env=self.env,
                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
 

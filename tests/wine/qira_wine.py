@@ -91,8 +91,11 @@ def distinct_colours(path, x, y, w, h):
 
 
 class Installer:
-    def __init__(self, name="QIRASetup.exe", args=(), env=None, prepare=None, stderr=None):
-        """The program copied as `name` into a fresh folder, started with `args`.
+    def __init__(self, name="QIRASetup.exe", args=(), env=None, prepare=None, stderr=None, lang="zh-CN",
+                 title=TITLE):
+        """The program copied as `name` into a fresh folder, started with `args`
+        and "/lang=`lang`" (this prefix's own language, English, with None); its
+        window is found by `title`.
         With `env` (variables added to this environment), `prepare` (called with
         the folder before the start) or `stderr` (a file for Wine's output), it
         starts with its own folder as the current folder, as Explorer starts it."""
@@ -103,12 +106,14 @@ class Installer:
         own_folder = env is not None or prepare is not None or stderr is not None
         if prepare:
             prepare(self.dir)
+        if lang:
+            args = (*args, "/lang=" + lang)
         self.proc = subprocess.Popen([os.path.join(ROOT, "scripts", "wine-run.sh"),
                                       os.path.join(self.dir, name), *args],
                                      stdout=subprocess.DEVNULL, stderr=stderr or subprocess.DEVNULL,
                                      env={**os.environ, **env} if env else None,
                                      cwd=self.dir if own_folder else None)
-        self.window = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", TITLE).split("\n")[0])
+        self.window = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", title).split("\n")[0])
         self.x = self.y = 0
 
     def locate(self):

@@ -15,6 +15,8 @@ if [ -z "${DISPLAY:-}" ]; then
   trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
   sleep 1
 fi
+# The Simplified Chinese title: every start passes /lang=zh-CN, as this
+# prefix speaks English.
 title="QIRA 助手安装程序"
 
 # run_and_close EXE [ARGS...]: starts the installer, waits for its window, then
@@ -50,8 +52,8 @@ check() {  # check NAME CONDITION...
 
 cp "$exe" "$work/setup.exe"
 mkdir "$work/log"
-rc1=$(run_and_close "$work/setup.exe" -k extra args)
-rc2=$(run_and_close "$work/setup.exe")
+rc1=$(run_and_close "$work/setup.exe" -k extra args /lang=zh-CN)
+rc2=$(run_and_close "$work/setup.exe" /lang=zh-CN)
 log="$work/log/setup.exe.log"
 check "exit code 0 on both runs" test "$rc1:$rc2" = "0:0"
 check "log file written" test -f "$log"
@@ -78,7 +80,7 @@ check "last line is Log uninit" grep -Eq "$uninit" <<<"${lines[-1]:-}"
 
 # Without a log folder the program runs the same and writes nothing.
 rm -rf "$work/log"
-rc3=$(run_and_close "$work/setup.exe")
+rc3=$(run_and_close "$work/setup.exe" /lang=zh-CN)
 check "exit code 0 without log folder" test "$rc3" = 0
 check "no log folder created" test ! -e "$work/log"
 

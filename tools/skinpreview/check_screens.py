@@ -160,7 +160,7 @@ def check_page():
     if paused:
         level, frame = paused
         intro = image("inst/seq_introduce.png")
-        for x, y in [(100, 80), (380, 200), (700, 330), (60, 250)]:
+        for x, y in [(100, 80), (380, 200), (700, 330), (60, 330)]:
             under = card.getpixel((l + x, t + y))[:3]
             first = over(with_alpha(intro.getpixel((frame * 767 + x, y)), 255 - level), under)
             want = over(with_alpha(intro.getpixel(((frame + 1) % 5 * 767 + x, y)), level), first)

@@ -83,7 +83,7 @@ median() { tr ' ' '\n' | awk '$1 >= 0' | sort -n | awk '{ a[NR] = $1 } END { pri
 wineserver -p10 2>/dev/null || true
 wine cmd /c exit </dev/null >/dev/null 2>&1
 if [ -n "$installer" ]; then
-  ours_name='^QIRA 助手安装程序$' ours_cmd=(wine "$installer")
+  ours_name='^QIRA 助手安装程序$' ours_cmd=(wine "$installer" /lang=zh-CN)
 else
   ours_name='^QIRA skin preview$' ours_cmd=(wine "$preview" "$wnd" --hold 1500)
 fi

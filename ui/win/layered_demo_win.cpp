@@ -38,7 +38,7 @@ std::vector<uint8_t> ReadFile(const std::wstring& path) {
 }
 
 struct Scene {
-  std::shared_ptr<IImage> bg, logo, title, intro, button;
+  std::shared_ptr<IImage> bg, logo, intro, button;
   std::shared_ptr<IFont> font12, font14, font16;
   uint8_t fade = 128;  // opacity of the next introduction frame
 };
@@ -49,7 +49,6 @@ bool LoadScene(IRenderer& renderer, const std::wstring& dir, Scene& scene) {
   };
   scene.bg = load(L"common\\bg.png");
   scene.logo = load(L"common\\logo.png");
-  scene.title = load(L"common\\title.png");
   scene.intro = load(L"inst\\seq_introduce.png");
   scene.button = load(L"common\\btn_blue_radius4.png");
   FontSpec spec;
@@ -59,7 +58,7 @@ bool LoadScene(IRenderer& renderer, const std::wstring& dir, Scene& scene) {
   scene.font14 = renderer.CreateFont(spec);
   spec.size = 16;
   scene.font16 = renderer.CreateFont(spec);
-  return scene.bg && scene.logo && scene.title && scene.intro && scene.button && scene.font12;
+  return scene.bg && scene.logo && scene.intro && scene.button && scene.font12;
 }
 
 // The installer card at its natural 819x574, drawn the way the controls do.
@@ -67,7 +66,7 @@ void DrawScene(ICanvas& canvas, const Scene& s) {
   auto whole = [](const IImage& image) { return Rect{0, 0, image.Width(), image.Height()}; };
   canvas.DrawImage(*s.bg, {{0, 0, 819, 574}, whole(*s.bg), {}, 255, true});
   canvas.DrawImage(*s.logo, {{26, 20, 50, 44}, whole(*s.logo), {}, 255, true});
-  canvas.DrawImage(*s.title, {{58, 22, 156, 43}, whole(*s.title), {}, 255, true});
+  canvas.DrawText(L"QIRA 安装向导", {58, 22, 200, 43}, *s.font14, 0xFF1F2A44, kTextLeft | kTextVCenter | kTextSingleLine);
   const Rect picture{26, 66, 793, 464};
   canvas.DrawImage(*s.intro, {picture, {0, 0, 767, 398}, {}, static_cast<uint8_t>(255 - s.fade), true});
   canvas.DrawImage(*s.intro, {picture, {767, 0, 1534, 398}, {}, s.fade, true});
