@@ -4,8 +4,10 @@ server and the sample package: check page, version page, options page (the
 start-menu box unticked), download, the sample installer, the launch panel and
 "立即体验"; a program name with a channel and "-k"; a failing installer and the
 second run that reuses its files; a temporary folder someone else made, left
-alone for a fresh one; Alt+F4 while the installer runs. Saves
-screenshots of the installing, launch, product and failed states.
+alone for a fresh one; Alt+F4 while the installer runs; the journey in
+English (the prefix's language) and in Traditional Chinese. Saves screenshots
+of the installing, launch, product and failed states, and of every page in
+each language.
 
 usage: journey_test.py EXE DEVSERVER LAYOUTDUMP SKIN_ZIP SCREENSHOT_DIR CATALOG
 CATALOG is the catalogue the Windows build assembles (with the sample package).
@@ -481,7 +483,72 @@ def scenario_keyboard_exit_question():
         catalogue.close()
 
 
+def journey_in(language, lang, title, close_text):
+    """The journey in another language, with a screenshot of each page and of
+    the exit question; what others rely on is as in Simplified Chinese: the
+    log's texts, the usage events and the package installer's command line."""
+    catalogue = Catalogue("pro", behaviour="delay_ms=4000\n")
+    inst = q.Installer(lang=lang, title=title)
+    folder = None
+    try:
+        check(f"{language}: the window has the language's title", bool(inst.window))
+        check(f"{language}: the check passes", inst.wait_log("check result 6", seconds=60), inst.log()[-800:])
+        time.sleep(1.0)
+        q.screenshot(f"lang_{language}_version.png")
+        close = q.centre(layout("tab_main=1")["btn_close"]["rect"])
+        check(f"{language}: the exit question opens",
+              click_until(inst, close, lambda: inst.box() is not None, 10))
+        time.sleep(0.5)
+        q.screenshot(f"lang_{language}_exit_question.png")
+        q.xdotool("windowfocus", "--sync", inst.box())
+        q.xdotool("key", "Escape")
+        check(f"{language}: Escape keeps the installer", bool(q.wait_for(lambda: not inst.box(), 10)) and
+              inst.proc.poll() is None)
+        check(f"{language}: through the pages to {close_text}", through_the_pages(inst, True), inst.log()[-800:])
+        time.sleep(1.5)
+        q.screenshot(f"lang_{language}_progress.png")
+        check(f"{language}: the installer ended with 0", inst.wait_log("installer ended, exit code 0", seconds=180),
+              inst.log()[-800:])
+        folder = install_folder(inst)
+        time.sleep(1.5)
+        q.screenshot(f"lang_{language}_launch.png")
+        log = inst.log()
+        check(f"{language}: the log keeps its texts",
+              "version option 0: QIRA 标准版, 需要内存" in log and re.search(r"install path \S+: 所需空间：", log),
+              log[-800:])
+        record = (read_record(os.path.join(unix_path(folder), "setup_record.txt")) if folder else None) or {}
+        check(f"{language}: the command line as in every language",
+              record.get("command_line") == [command_line(inst)] and record.get("f") == ["5"] and
+              record.get("u") == ["1110"], record)
+        launch = layout("tab_main=3", "tab_bottom=2")
+        click_until(inst, q.centre(launch["btn_launch"]["rect"]), lambda: inst.proc.poll() is not None)
+        code = inst.proc.wait(timeout=30) if inst.proc.poll() is None else inst.proc.returncode
+        check(f"{language}: the launch closes the installer with code 0", code == 0, f"code {code}")
+        check(f"{language}: the product's window opens", bool(q.wait_for(product_window, 30)))
+        reports = q.wait_for(lambda: [r for r in catalogue.reports() if r["code"] == 900003] and
+                             catalogue.reports(), 10) or []
+        codes = [r["code"] for r in reports]
+        expected = [900001, 900002, 901001, 901002, 901001, 901200, 901300, 901400, 901401, 900003]
+        check(f"{language}: the service received the journey's events", codes == expected, codes)
+    finally:
+        close_product()
+        inst.cleanup()
+        catalogue.close()
+        remove_install(folder)
+
+
+def scenario_english():
+    """A Windows in English (this prefix's own language, no switch)."""
+    journey_in("en-US", None, "QIRA Assistant Setup", "Install now")
+
+
+def scenario_traditional_chinese():
+    """Traditional Chinese through the switch."""
+    journey_in("zh-TW", "zh-TW", "QIRA 助手安裝程式", "立即安裝")
+
+
 if __name__ == "__main__":
     q.run_scenarios(scenario_keyboard_only, scenario_keyboard_exit_question, scenario_journey,
                     scenario_channel_and_keep, scenario_failed_then_reuse,
-                    scenario_untrusted_temporary_folder, scenario_alt_f4_while_installing)
+                    scenario_untrusted_temporary_folder, scenario_alt_f4_while_installing, scenario_english,
+                    scenario_traditional_chinese)
