@@ -55,6 +55,11 @@ TEST_F(KeyboardJourneyTest, TheVersionAndOptionsPagesWithTheKeyboardAlone) {
   CControlUI* first = wnd_->ModelOptions().at(0);
   CControlUI* second = wnd_->ModelOptions().at(1);
   EXPECT_EQ(wnd_->GetManager().GetFocus(), first);
+  // The picture beside the list changes its words: no page change, the
+  // focus stays where the keyboard put it.
+  wnd_->RunOnUiThread([this] { SkinUI::ControlCast<CTabLayoutUI>(Find(L"tab_mini_captions"))->SelectPage(1); });
+  PumpFor(30ms);
+  EXPECT_EQ(wnd_->GetManager().GetFocus(), first);
   Key(kVkDown);  // the arrows choose within the list
   EXPECT_EQ(wnd_->GetManager().GetFocus(), second);
   EXPECT_TRUE(static_cast<COptionUI*>(second)->IsSelected());

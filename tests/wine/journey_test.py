@@ -485,7 +485,7 @@ def scenario_keyboard_exit_question():
 
 def journey_in(language, lang, title, close_text):
     """The journey in another language, with a screenshot of each page and of
-    the exit question; what others rely on is as in Simplified Chinese: the
+    the exit question (answered with its default button); what others rely on is as in Simplified Chinese: the
     log's texts, the usage events and the package installer's command line."""
     catalogue = Catalogue("pro", behaviour="delay_ms=4000\n")
     inst = q.Installer(lang=lang, title=title)
@@ -501,9 +501,9 @@ def journey_in(language, lang, title, close_text):
         time.sleep(0.5)
         q.screenshot(f"lang_{language}_exit_question.png")
         q.xdotool("windowfocus", "--sync", inst.box())
-        q.xdotool("key", "Escape")
-        check(f"{language}: Escape keeps the installer", bool(q.wait_for(lambda: not inst.box(), 10)) and
-              inst.proc.poll() is None)
+        q.xdotool("key", "Return")  # the default button, "Cancel"
+        check(f"{language}: its default button keeps the installer",
+              bool(q.wait_for(lambda: not inst.box(), 10)) and not q.wait_for(lambda: inst.proc.poll(), 2))
         check(f"{language}: through the pages to {close_text}", through_the_pages(inst, True), inst.log()[-800:])
         time.sleep(1.5)
         q.screenshot(f"lang_{language}_progress.png")
@@ -514,7 +514,8 @@ def journey_in(language, lang, title, close_text):
         q.screenshot(f"lang_{language}_launch.png")
         log = inst.log()
         check(f"{language}: the log keeps its texts",
-              "version option 0: QIRA 标准版, 需要内存" in log and re.search(r"install path \S+: 所需空间：", log),
+              re.search(r"version option \d+: [^\r\n]*, 需要内存 \d+ GB\.", log) and
+              re.search(r"install path \S+: 所需空间：\S+ 可用空间：", log),
               log[-800:])
         record = (read_record(os.path.join(unix_path(folder), "setup_record.txt")) if folder else None) or {}
         check(f"{language}: the command line as in every language",

@@ -31,7 +31,12 @@ def init(argv):
 def run_scenarios(*scenarios):
     """Runs each scenario under a compositing manager (without one Xvfb shows
     the layered windows' translucent shadows as near black); a broken scenario
-    fails and the others still run. Exits with the status of the whole run."""
+    fails and the others still run. Exits with the status of the whole run.
+    QIRA_SCENARIOS (comma-separated parts of names) runs only those it names,
+    for a developer's run of one scenario."""
+    only = [part for part in os.environ.get("QIRA_SCENARIOS", "").split(",") if part]
+    if only:
+        scenarios = [s for s in scenarios if any(part in s.__name__ for part in only)]
     compositor = subprocess.Popen(["xcompmgr"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) \
         if shutil.which("xcompmgr") else None
     time.sleep(0.5)
