@@ -6,6 +6,7 @@
 //   tree          "self ROLE STATE NAME" and one line per child:
 //                 "child ID ROLE STATE NAME\tVALUE\tACTION" (role and state in hex)
 //   do ID         accDoDefaultAction on child ID: "do ID HRESULT"
+//   select ID     accSelect(SELFLAG_TAKEFOCUS) on child ID: "select ID HRESULT"
 //   gone          waits (up to 20 s) for the current window to go, then asks
 //                 the object it still holds: "gone COUNT_HRESULT NAME_HRESULT"
 // Exit code 0, or 2 when a window or its object could not be had.
@@ -111,6 +112,11 @@ int wmain(int argc, wchar_t** argv) {
     } else if (command == L"do" && object && i + 1 < argc) {
       const long id = _wtol(argv[++i]);
       std::printf("do %ld %lx\n", id, static_cast<unsigned long>(object->accDoDefaultAction(Child(id))));
+      std::fflush(stdout);
+    } else if (command == L"select" && object && i + 1 < argc) {
+      const long id = _wtol(argv[++i]);
+      std::printf("select %ld %lx\n", id,
+                  static_cast<unsigned long>(object->accSelect(SELFLAG_TAKEFOCUS, Child(id))));
       std::fflush(stdout);
     } else if (command == L"gone" && object) {
       const bool gone = WaitFor([&] { return !IsWindow(hwnd); });

@@ -7,7 +7,11 @@ close button's default action, reads the box as a dialog, answers "取消" and
 finds the box's object disconnected once the box has gone, then ends the
 program through the question's "确认", all without a click.
 
-A second run goes the whole journey the same way: the version page, the
+A run without the service reads the check page's failed panel, retries
+through "重新匹配"'s default action against a catalogue that fits no variant
+and reads that panel, and accSelect moves the focus as a reader does.
+
+A third run goes the whole journey the same way: the version page, the
 options page with its custom panel (the folder field's path, the start-menu
 box unticked), the progress page's bar, and "立即体验" on the launch panel.
 
@@ -36,7 +40,7 @@ WINDOW_CLASS = "QIRAWebInstWndCls"
 BOX_CLASS = "QIRAMsgBoxWndCls"
 ROLES = {0x0A: "client", 0x12: "dialog", 0x1E: "link", 0x28: "graphic", 0x29: "text", 0x2A: "edit",
          0x2B: "button", 0x2C: "check", 0x2D: "radio", 0x30: "progress"}
-CHECKED, UNAVAILABLE, FOCUSABLE = 0x10, 0x1, 0x100000
+CHECKED, UNAVAILABLE, FOCUSED, FOCUSABLE = 0x10, 0x1, 0x4, 0x100000
 CO_E_OBJNOTCONNECTED = 0x800401FD
 TITLE_ROW = [("text", "QIRA"), ("text", "安装向导"), ("button", "最小化"), ("button", "关闭")]
 
@@ -97,6 +101,12 @@ def read_tree(window_class):
 def do(window_class, child):
     out = reader("window", window_class, "do", str(child["id"]))
     return next((int(line.split()[2], 16) for line in out if line.startswith("do ")), None)
+
+
+def select(window_class, child):
+    """accSelect with SELFLAG_TAKEFOCUS, as a reader moves its focus."""
+    out = reader("window", window_class, "select", str(child["id"]))
+    return next((int(line.split()[2], 16) for line in out if line.startswith("select ")), None)
 
 
 def tree_with(window_class, name, seconds=30):
@@ -221,6 +231,10 @@ def scenario_pages_and_question():
         check("version page: the confirm button is focusable with an action",
               bool(go) and bool(go["state"] & FOCUSABLE) and go["action"] == "按下", str(go))
 
+        check("version page: accSelect takes the focus to 确认，下一步", go is not None and select(WINDOW_CLASS, go) == 0)
+        focused = q.wait_for(lambda: (lambda c: c if c and c["state"] & FOCUSED else None)(
+            read_tree(WINDOW_CLASS).child("确认，下一步")), 10, 0.5)
+        check("version page: 确认，下一步 is focused", bool(focused), str(focused))
         check("version page: accDoDefaultAction on 确认，下一步", go is not None and do(WINDOW_CLASS, go) == 0)
         tree = q.wait_for(lambda: (lambda t: t if t.child("立即安装") else None)(read_tree(WINDOW_CLASS)), 30, 1)
         expected = TITLE_ROW + [("check", "我已仔细阅读并同意许可协议"), ("link", "我已仔细阅读并同意《许可协议》"),
@@ -262,4 +276,40 @@ def scenario_pages_and_question():
         server.wait()
 
 
-q.run_scenarios(scenario_pages_and_question, scenario_journey)
+def scenario_check_page_panels():
+    """The check page without a reachable service, then with a catalogue that
+    fits no variant: each panel's tree, and 重新匹配 through its default action."""
+    inst = q.Installer()
+    server = None
+    try:
+        tree = tree_with(WINDOW_CLASS, "匹配失败", 60)
+        expected = TITLE_ROW + [("text", "匹配失败"), ("progress", "匹配进度"), ("button", "重新匹配")]
+        check("check failed: roles and names", bool(tree) and tree.roles_and_names() == expected,
+              "\n".join(tree.lines) if tree else "never shown")
+        bar = tree.child("匹配进度") if tree else None
+        check("check failed: the bar says 100%", bool(bar) and bar["value"] == "100%", str(bar))
+        # A catalogue whose variants need another processor: the retry finds none.
+        catalogue = standard_catalogue()
+        path = os.path.join(catalogue, "requires.json")
+        with open(path, encoding="utf-8") as f:
+            requires = json.load(f)
+        for variant in requires["requires"]:
+            variant["cpu"] = ["no such processor"]
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(requires, f, ensure_ascii=False)
+        server = q.devserver(catalogue)
+        check("check failed: accDoDefaultAction on 重新匹配", bool(tree) and do(WINDOW_CLASS, tree.child("重新匹配")) == 0)
+        tree = tree_with(WINDOW_CLASS, "联系我们", 60)
+        expected = TITLE_ROW + [("text", "很抱歉，未找到与当前机器配置的模型软件版本"), ("button", "联系我们"),
+                                ("button", "重新匹配")]
+        check("no variant: roles and names", bool(tree) and tree.roles_and_names() == expected,
+              "\n".join(tree.lines) if tree else "never shown")
+        shutil.rmtree(catalogue, ignore_errors=True)
+    finally:
+        inst.cleanup()
+        if server:
+            server.terminate()
+            server.wait()
+
+
+q.run_scenarios(scenario_pages_and_question, scenario_check_page_panels, scenario_journey)
