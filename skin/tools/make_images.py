@@ -9,6 +9,9 @@ Everything is drawn at four times its size and scaled down with premultiplied
 alpha, which gives smooth rounded corners and anti-aliased edges. Multi-state
 images hold their states side by side from left to right; animation strips
 hold their frames the same way.
+
+Each image is written twice: at its size into skin/img/, and at twice its
+size, from the same drawing, into skin/img2x/ for screens scaled above 100 %.
 """
 import math
 import os
@@ -21,6 +24,10 @@ from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.environ.get('QIRA_SKIN_IMG_OUT') or os.path.normpath(os.path.join(HERE, '..', 'img'))
+OUT2X = os.environ.get('QIRA_SKIN_IMG2X_OUT') or os.path.normpath(os.path.join(HERE, '..', 'img2x'))
+# The scale of the images being written (1 or 2): canvases give their picture
+# at this many pixels per pixel of the skin.
+OUT_SCALE = 1
 CJK_FONT = '/usr/share/fonts/truetype/wqy/wqy-microhei.ttc'
 SCALE = 4
 
@@ -173,7 +180,8 @@ class Canvas:
         return font(size * self.s).getlength(text) / self.s + 2 * stroke / self.s
 
     def image(self):
-        return downscale(self.img, (self.w, self.h))
+        """The picture at OUT_SCALE pixels per skin pixel."""
+        return downscale(self.img, (self.w * OUT_SCALE, self.h * OUT_SCALE))
 
 
 def ring(outer, inner):
@@ -229,15 +237,19 @@ def strip(frames):
 _written = []
 
 
+def out_path(rel):
+    return os.path.join(OUT if OUT_SCALE == 1 else OUT2X, *rel.split('/'))
+
+
 def save(img, rel):
     # Truecolour with alpha throughout: the gentle gradients compress better
     # that way than as 256-colour images, and edges keep their exact alpha.
-    path = os.path.join(OUT, *rel.split('/'))
+    path = out_path(rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     img.save(path, optimize=True)
     if not os.environ.get('QIRA_SKIN_NO_RECOMPRESS'):
         recompress.recompress(path)
-    _written.append((rel, img.size, os.path.getsize(path)))
+    _written.append((rel if OUT_SCALE == 1 else f'{rel} @{OUT_SCALE}x', img.size, os.path.getsize(path)))
 
 
 # ---------------------------------------------------------------- window frames
@@ -546,28 +558,33 @@ def make_check_gif():
         seg_img.paste(piece, (sx0, 0))
         c.paint(seg_img, seg_mask)
         frames.append(c.image().convert('RGB'))
-    path = os.path.join(OUT, 'inst', 'check.gif')
+    path = out_path('inst/check.gif')
     os.makedirs(os.path.dirname(path), exist_ok=True)
     palette_src = strip(frames[::5]).convert('RGB').quantize(128, method=Image.Quantize.MEDIANCUT)
     pal = [f.quantize(palette=palette_src, dither=Image.Dither.NONE) for f in frames]
     pal[0].save(path, save_all=True, append_images=pal[1:], duration=30, loop=0, disposal=1, optimize=False)
-    _written.append(('inst/check.gif', (w, h), os.path.getsize(path)))
+    _written.append(('inst/check.gif' if OUT_SCALE == 1 else 'inst/check.gif @2x', frames[0].size,
+                     os.path.getsize(path)))
 
 
 # ---------------------------------------------------------------- lines, field, icons
 
 def make_lines_and_field():
-    c = Canvas(719, 1, scale=1)
+    # Hairlines fading out at both ends, pixel by pixel at the output's scale.
+    k = OUT_SCALE
+    c = Canvas(719, 1, scale=k)
     px = c.img.load()
-    for x in range(719):
-        t = min(x, 718 - x) / 60.0
-        px[x, 0] = (224, 230, 239, round(255 * min(1.0, t)))
+    for x in range(719 * k):
+        t = min(x, 719 * k - 1 - x) / (60.0 * k)
+        for y in range(k):
+            px[x, y] = (224, 230, 239, round(255 * min(1.0, t)))
     save(c.img, 'inst/h_line.png')
-    c = Canvas(1, 287, scale=1)
+    c = Canvas(1, 287, scale=k)
     px = c.img.load()
-    for y in range(287):
-        t = min(y, 286 - y) / 50.0
-        px[0, y] = (224, 230, 239, round(255 * min(1.0, t)))
+    for y in range(287 * k):
+        t = min(y, 287 * k - 1 - y) / (50.0 * k)
+        for x in range(k):
+            px[x, y] = (224, 230, 239, round(255 * min(1.0, t)))
     save(c.img, 'inst/v_line.png')
 
     c = Canvas(573, 38)
@@ -885,9 +902,11 @@ def main():
     steps = [('backgrounds', make_backgrounds), ('title', make_title_row), ('buttons', make_buttons),
              ('checks', make_check_boxes), ('bars', make_bars), ('lines', make_lines_and_field),
              ('icons', make_icons), ('option', make_option), ('intro', make_intro)]
-    for name, fn in steps:
-        if not only or name in only:
-            fn()
+    global OUT_SCALE
+    for OUT_SCALE in (1, 2):
+        for name, fn in steps:
+            if not only or name in only:
+                fn()
     for rel, size, nbytes in _written:
         print(f'{rel:40s} {size[0]:5d}x{size[1]:<4d} {nbytes:8d} bytes')
 
