@@ -7,7 +7,6 @@
 #include <map>
 
 #include "common/base/utf.h"
-#include "installer/disks.h"
 #include "installer/web_inst_wnd_test_fixture.h"
 #include "ui/control/button.h"
 #include "ui/control/label.h"
@@ -38,16 +37,8 @@ std::string Line(const AccessibleItem& item) {
   return line;
 }
 
-class AccessibleWindowTest : public WebInstWndTest {
+class AccessibleWindowTest : public WebInstWndOnOneDiskTest {
  protected:
-  void SetUp() override {
-    WebInstWndTest::SetUp();
-    SetFakeDisksForTesting({{{L"/", true, 100ull << 30}}, L"/"});
-  }
-  void TearDown() override {
-    WebInstWndTest::TearDown();
-    SetFakeDisksForTesting({});
-  }
 
   // The window's accessible object, asked for as a screen reader asks.
   std::shared_ptr<AccessibleWindow> Accessible() {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "common/base/utf.h"
-#include "installer/disks.h"
 #include "installer/web_inst_wnd_test_fixture.h"
 #include "ui/control/label.h"
 
@@ -56,16 +55,8 @@ bool HasChinese(std::wstring_view text) {
   });
 }
 
-class LanguageWindowTest : public WebInstWndTest {
+class LanguageWindowTest : public WebInstWndOnOneDiskTest {
  protected:
-  void SetUp() override {
-    WebInstWndTest::SetUp();
-    SetFakeDisksForTesting({{{L"/", true, 100ull << 30}}, L"/"});
-  }
-  void TearDown() override {
-    WebInstWndTest::TearDown();
-    SetFakeDisksForTesting({});
-  }
   void OpenIn(Language language) {
     WriteRequires({Variant("QIRA 标准版", "cpu", 1), Variant("QIRA 专业版", "cpu", 1, "lite")});
     WriteConfig("lite", kConfig);

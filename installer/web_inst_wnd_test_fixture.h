@@ -15,6 +15,7 @@
 
 #include "check/system_info.h"
 #include "common/base/scratch_folder.h"
+#include "installer/disks.h"
 #include "installer/web_inst_wnd.h"
 #include "skin/embedded_skin.h"
 #include "tools/devserver/dev_server.h"
@@ -143,6 +144,20 @@ class WebInstWndTest : public ::testing::Test {
   bool quit_ = false;
   std::mutex lock_;
   std::vector<std::wstring> opened_;
+};
+
+// The window on a machine with one fixed drive of 100 GB free (the options
+// page's space line fits every package).
+class WebInstWndOnOneDiskTest : public WebInstWndTest {
+ protected:
+  void SetUp() override {
+    WebInstWndTest::SetUp();
+    SetFakeDisksForTesting({{{L"/", true, 100ull << 30}}, L"/"});
+  }
+  void TearDown() override {
+    WebInstWndTest::TearDown();
+    SetFakeDisksForTesting({});
+  }
 };
 
 }  // namespace installer
