@@ -146,9 +146,10 @@ def click_until(inst, point, predicate, seconds=5):
     return False
 
 
-def through_the_pages(inst, untick_start_menu, keep_earlier=False, plant=None):
+def through_the_pages(inst, untick_start_menu, keep_earlier=False, plant=None, shot=None):
     """Version page, options page (custom panel, start-menu box), "立即安装".
-    `plant`, when given, is called with the proposed folder once it is clean."""
+    `plant`, when given, is called with the proposed folder once it is clean;
+    `shot`, a screenshot's name, saves the options page as it is confirmed."""
     if not inst.wait_log("check result 6", seconds=60):
         return False
     time.sleep(1.0)
@@ -170,6 +171,9 @@ def through_the_pages(inst, untick_start_menu, keep_earlier=False, plant=None):
         expanded = layout("tab_main=2", "+vl_custom_install", size="819,698")
         inst.click(q.centre(expanded["chk_startmenu_shortcut"]["rect"]))
         button = expanded["btn_go_step2"]["rect"]
+        if shot:
+            time.sleep(0.5)
+            q.screenshot(shot)
     else:
         button = layout("tab_main=2")["btn_go_step2"]["rect"]
     return click_until(inst, q.centre(button), lambda: "BeginDownload" in inst.log(), 10)
@@ -504,7 +508,8 @@ def journey_in(language, lang, title, close_text):
         q.xdotool("key", "Return")  # the default button, "Cancel"
         check(f"{language}: its default button keeps the installer",
               bool(q.wait_for(lambda: not inst.box(), 10)) and not q.wait_for(lambda: inst.proc.poll(), 2))
-        check(f"{language}: through the pages to {close_text}", through_the_pages(inst, True), inst.log()[-800:])
+        check(f"{language}: through the pages to {close_text}",
+              through_the_pages(inst, True, shot=f"lang_{language}_options.png"), inst.log()[-800:])
         time.sleep(1.5)
         q.screenshot(f"lang_{language}_progress.png")
         check(f"{language}: the installer ended with 0", inst.wait_log("installer ended, exit code 0", seconds=180),
