@@ -3,6 +3,7 @@
 // at each page change once the keyboard is in use, and Enter and Escape doing
 // nothing while nothing has the focus.
 #include "installer/web_inst_wnd_test_fixture.h"
+#include "ui/control/animation.h"
 #include "ui/control/button.h"
 #include "ui/core/focus_order.h"
 
@@ -55,10 +56,18 @@ TEST_F(KeyboardJourneyTest, TheVersionAndOptionsPagesWithTheKeyboardAlone) {
   CControlUI* first = wnd_->ModelOptions().at(0);
   CControlUI* second = wnd_->ModelOptions().at(1);
   EXPECT_EQ(wnd_->GetManager().GetFocus(), first);
-  // The picture beside the list changes its words: no page change, the
-  // focus stays where the keyboard put it.
-  wnd_->RunOnUiThread([this] { SkinUI::ControlCast<CTabLayoutUI>(Find(L"tab_mini_captions"))->SelectPage(1); });
+  // The picture beside the list fades to the next and its words follow: no
+  // page change, the focus stays where the keyboard put it.
+  wnd_->RunOnUiThread([this] {
+    auto* picture = SkinUI::ControlCast<CFadeSequenceUI>(Find(L"seq_introduce0"));
+    EventUI tick{EventType::kTimer, picture};
+    tick.wParam = CFadeSequenceUI::kFrameTimer;
+    picture->Event(tick);
+    tick.wParam = CFadeSequenceUI::kFadeTimer;
+    while (picture->GetFadeLevel() <= 127) picture->Event(tick);
+  });
   PumpFor(30ms);
+  EXPECT_EQ(SkinUI::ControlCast<CTabLayoutUI>(Find(L"tab_mini_captions"))->GetCurrentPage(), 1);
   EXPECT_EQ(wnd_->GetManager().GetFocus(), first);
   Key(kVkDown);  // the arrows choose within the list
   EXPECT_EQ(wnd_->GetManager().GetFocus(), second);

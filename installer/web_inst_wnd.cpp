@@ -222,12 +222,7 @@ void CWebInstWnd::OnMainTabSelect(NotifyMsg& msg) {
   FocusMainButton();
 }
 
-void CWebInstWnd::OnTabSelect(NotifyMsg& msg) {
-  // The pictures' words follow their frames: that is no page change.
-  if (msg.pSender && (msg.pSender->GetName() == L"tab_intro_captions" || msg.pSender->GetName() == L"tab_mini_captions"))
-    return;
-  FocusMainButton();
-}
+void CWebInstWnd::OnTabSelect(NotifyMsg&) { FocusMainButton(); }
 
 void CWebInstWnd::FocusMainButton() {
   if (!m_pm.KeyboardCues()) return;

@@ -77,7 +77,7 @@ void CSequenceUI::SyncCaptions() {
     CControlUI* sibling = siblings->GetItemAt(i);
     if (sibling->GetName() != m_strCaptions) continue;
     auto* pages = ControlCast<CTabLayoutUI>(sibling);
-    if (pages && pages->GetCurrentPage() != ShownFrame()) pages->SelectPage(ShownFrame());
+    if (pages && pages->GetCurrentPage() != ShownFrame()) pages->SelectPage(ShownFrame(), false);
     return;
   }
 }

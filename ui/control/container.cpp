@@ -230,7 +230,7 @@ void CTabLayoutUI::ShowOnly(int index) {
   for (int i = 0; i < GetCount(); ++i) GetItemAt(i)->SetVisible(i == index);
 }
 
-bool CTabLayoutUI::SelectPage(int index) {
+bool CTabLayoutUI::SelectPage(int index, bool notify) {
   if (index < 0 || index >= GetCount()) return false;
   if (index == m_iCurSel) return true;
   const int previous = m_iCurSel;
@@ -238,7 +238,7 @@ bool CTabLayoutUI::SelectPage(int index) {
   ShowOnly(index);
   NeedUpdate();
   if (m_pManager) m_pManager->UpdateLayout();
-  SendNotice(L"tabselect", static_cast<WParam>(index), previous);
+  if (notify) SendNotice(L"tabselect", static_cast<WParam>(index), previous);
   return true;
 }
 

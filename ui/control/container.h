@@ -93,8 +93,10 @@ class CTabLayoutUI : public CContainerUI {
 
   // False (no change) for an index out of range; true without a notification
   // for the current index; otherwise shows that page only, lays out again and
-  // sends "tabselect" (wParam new index, lParam previous index).
-  bool SelectPage(int index);
+  // sends "tabselect" (wParam new index, lParam previous index) unless
+  // `notify` is false (a sequence's captions: part of an animation, not a
+  // page the user went to).
+  bool SelectPage(int index, bool notify = true);
   int GetCurrentPage() const { return m_iCurSel; }
 
   bool Remove(CControlUI* control) override;
