@@ -58,7 +58,9 @@ sleep 1
 command -v xcompmgr >/dev/null && { xcompmgr >/dev/null 2>&1 & }
 wine "$app/QIRASetup.exe" &
 installer=$!
-title="QIRA 助手安装程序"
+# The window's title in each of the installer's languages (it speaks the
+# prefix's: English on a machine with only the C locale).
+title='^QIRA (助手安装程序|助手安裝程式|Assistant Setup)$'
 window=""
 for _ in $(seq 100); do  # up to 20 s for the window to appear
   window=$(xdotool search --name "$title" 2>/dev/null | head -n1)
@@ -70,8 +72,12 @@ done
 shot=$logs/screenshot.png
 import -window root "$shot" 2>/dev/null || die "screenshot failed"
 if [ -z "$window" ]; then
-  wait "$installer"; rc=$?
-  echo "the installer exited with code $rc before showing a window"
+  if kill -0 "$installer" 2>/dev/null; then
+    echo "the installer showed no window in 20 s"
+  else
+    wait "$installer"; rc=$?
+    echo "the installer exited with code $rc before showing a window"
+  fi
 fi
 echo "screenshot: $shot"
 echo "log: $app/log/QIRASetup.exe.log"
