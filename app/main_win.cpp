@@ -52,11 +52,22 @@ class ComSession {
   HRESULT hr_;
 };
 
+// The primary screen's DPI, which the window most likely opens at (the
+// program is DPI aware, so this is the real one).
+uint32_t ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  if (!screen) return 96;
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<uint32_t>(dpi) : 96;
+}
+
 // Steps 3 to 13, each owner released in reverse order of creation.
 int RunInstaller(HINSTANCE instance) {
   // The first page's images decode on a thread of their own while COM waits
   // for the desktop and the window is made; the first paint takes them ready.
-  SkinUI::ImagePrefetch images(skin::EmbeddedPackage(), CWebInstWnd::FirstPaintImages(), SkinUI::DecodePngImage);
+  SkinUI::ImagePrefetch images(skin::EmbeddedPackage(), CWebInstWnd::FirstPaintImages(ScreenDpi()),
+                               SkinUI::DecodePngImage);
   ComSession com;                    // 3
   GdiplusSession gdiplus;            // 4
   ClientInfo::Instance().Collect();  // 5

@@ -60,7 +60,9 @@ TEST_F(KeyboardJourneyTest, TheVersionAndOptionsPagesWithTheKeyboardAlone) {
   // page change, the focus stays where the keyboard put it.
   wnd_->RunOnUiThread([this] {
     auto* picture = SkinUI::ControlCast<CFadeSequenceUI>(Find(L"seq_introduce0"));
-    EventUI tick{EventType::kTimer, picture};
+    EventUI tick;
+    tick.type = EventType::kTimer;
+    tick.pSender = picture;
     tick.wParam = CFadeSequenceUI::kFrameTimer;
     picture->Event(tick);
     tick.wParam = CFadeSequenceUI::kFadeTimer;

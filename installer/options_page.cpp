@@ -60,7 +60,7 @@ void CWebInstWnd::OnCustomInstallSelect(NotifyMsg&) {
 }
 
 void CWebInstWnd::ExpandCustomInstall() {
-  const Size size = m_pm.Attributes().maxInfo;
+  const Size size = m_pm.GetScale().ToDevice(m_pm.Attributes().maxInfo);
   if (auto* panel = m_pm.FindByName(L"vl_custom_install")) panel->SetVisible(true);
   Host().SetWindowPos(m_hWnd, 0, 0, size.cx, size.cy,
                       kSwpNoMove | kSwpNoZOrder | kSwpNoActivate | kSwpFrameChanged);
@@ -68,7 +68,7 @@ void CWebInstWnd::ExpandCustomInstall() {
 }
 
 void CWebInstWnd::CollapseCustomInstall() {
-  const Size size = m_pm.Attributes().initSize;
+  const Size size = m_pm.GetScale().ToDevice(m_pm.Attributes().initSize);
   if (auto* panel = m_pm.FindByName(L"vl_custom_install")) panel->SetVisible(false);
   Host().SetWindowPos(m_hWnd, 0, 0, size.cx, size.cy,
                       kSwpNoMove | kSwpNoZOrder | kSwpNoActivate | kSwpFrameChanged);

@@ -70,9 +70,14 @@ void CWebInstWnd::SetUrlOpenerForTesting(std::function<void(const std::wstring&)
   m_openUrl = std::move(opener);
 }
 
-std::vector<std::wstring> CWebInstWnd::FirstPaintImages() {
-  return {L"img\\common\\bg.png",        L"img\\common\\logo.png",          L"img\\common\\btn_min.png",
-          L"img\\common\\btn_close.png", L"img\\inst\\seq_introduce.png", L"img\\inst\\chip.png"};
+std::vector<std::wstring> CWebInstWnd::FirstPaintImages(uint32_t dpi) {
+  std::vector<std::wstring> paths{L"img\\common\\bg.png",        L"img\\common\\logo.png",
+                                  L"img\\common\\btn_min.png",   L"img\\common\\btn_close.png",
+                                  L"img\\inst\\seq_introduce.png", L"img\\inst\\chip.png"};
+  if (!SkinUI::DpiScale(dpi).IsIdentity()) {
+    for (std::wstring& path : paths) path = SkinUI::SkinManager::HighResolutionPath(path);
+  }
+  return paths;
 }
 
 void CWebInstWnd::UseLanguage(installer::Language language) {

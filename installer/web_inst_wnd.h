@@ -65,8 +65,9 @@ class CWebInstWnd : public SkinUI::WindowImplBaseNew, public SkinUI::CNotifyPump
   static constexpr SkinUI::MsgId kMsgRunOnUiThread = 0x8400;
   // The skin images of the first paint (the check page as the window opens),
   // in the order it draws them, for start-up to decode ahead
-  // (SkinUI::ImagePrefetch).
-  static std::vector<std::wstring> FirstPaintImages();
+  // (SkinUI::ImagePrefetch): their 2x versions above 96 DPI, which a window
+  // on a screen of that DPI draws.
+  static std::vector<std::wstring> FirstPaintImages(uint32_t dpi);
 
   explicit CWebInstWnd(installer::WindowSettings settings = installer::WindowSettings::FromBuild(),
                        std::unique_ptr<IEventReporter> reporter = nullptr);

@@ -46,31 +46,43 @@ class NotingRenderer : public RecordingRenderer {
 };
 
 // Start-up decodes FirstPaintImages ahead of the window: the first paint
-// draws every one of them and decodes no other image itself.
-TEST_F(WebInstWndTest, FirstPaintTakesItsImagesFromThePrefetch) {
-  WriteRequires({Variant("A", "i7", 1)});
-  devserver::Fault slow;
-  slow.delayMs = 1000;  // the window opens on the check page, still checking
-  server_->SetFault("/api/int_qira_requires", slow);
-  RecordingRenderer decoder;
-  ImagePrefetch prefetch(skin::EmbeddedPackage(), CWebInstWnd::FirstPaintImages(),
-                         [&decoder](std::span<const uint8_t> bytes, std::wstring_view name) {
-                           return decoder.DecodeImage(bytes, name);
-                         });
-  NotingRenderer renderer;
-  beforeCreate_ = [&](CWebInstWnd& wnd) {
-    wnd.GetManager().SetImagePrefetch(&prefetch);
-    wnd.GetManager().SetRenderer(&renderer);
-  };
-  Open();
-  wnd_->ShowWindow(true, true);
-  ASSERT_TRUE(PumpUntil([&] { return Host().PaintCount(hwnd_) > 0; }));
-  EXPECT_EQ(Page(L"tab_main"), 0);
-  EXPECT_EQ(Page(L"tab_check_bottom"), 0);
-  EXPECT_THAT(renderer.decoded, ::testing::IsEmpty());
-  EXPECT_THAT(prefetch.UntakenForTesting(), ::testing::IsEmpty());
-  wnd_.reset();  // before the renderer and the prefetch go
-}
+// draws every one of them and decodes no other image itself, at 100 % and,
+// from the 2x images, at 200 %.
+class FirstPaintTest : public WebInstWndTest {
+ protected:
+  void FirstPaintTakesItsImagesFromThePrefetch(uint32_t dpi) {
+    WriteRequires({Variant("A", "i7", 1)});
+    devserver::Fault slow;
+    slow.delayMs = 1000;  // the window opens on the check page, still checking
+    server_->SetFault("/api/int_qira_requires", slow);
+    Host().SetDpiForTesting(dpi);
+    struct Restore {
+      HeadlessHost& host;
+      ~Restore() { host.SetDpiForTesting(96); }
+    } restore{Host()};
+    RecordingRenderer decoder;
+    ImagePrefetch prefetch(skin::EmbeddedPackage(), CWebInstWnd::FirstPaintImages(dpi),
+                           [&decoder](std::span<const uint8_t> bytes, std::wstring_view name) {
+                             return decoder.DecodeImage(bytes, name);
+                           });
+    NotingRenderer renderer;
+    beforeCreate_ = [&](CWebInstWnd& wnd) {
+      wnd.GetManager().SetImagePrefetch(&prefetch);
+      wnd.GetManager().SetRenderer(&renderer);
+    };
+    Open();
+    wnd_->ShowWindow(true, true);
+    ASSERT_TRUE(PumpUntil([&] { return Host().PaintCount(hwnd_) > 0; }));
+    EXPECT_EQ(Page(L"tab_main"), 0);
+    EXPECT_EQ(Page(L"tab_check_bottom"), 0);
+    EXPECT_THAT(renderer.decoded, ::testing::IsEmpty());
+    EXPECT_THAT(prefetch.UntakenForTesting(), ::testing::IsEmpty());
+    wnd_.reset();  // before the renderer and the prefetch go
+  }
+};
+
+TEST_F(FirstPaintTest, At96Dpi) { FirstPaintTakesItsImagesFromThePrefetch(96); }
+TEST_F(FirstPaintTest, At192DpiFromThe2xImages) { FirstPaintTakesItsImagesFromThePrefetch(192); }
 
 TEST_F(WebInstWndTest, NoFittingVariantThenRecheckSucceeds) {
   WriteRequires({Variant("A", "amd", 1)});

@@ -68,6 +68,12 @@ EXPECTED_ENTRIES = {
     'img/msgbox/btn_white.png': (240, 34),
     'img/msgbox/icon_warning.png': (16, 16),
 }
+# Every image has its 2x version, of exactly twice the size, drawn on screens
+# above 100 % (tools/images_unittest.py compares their pixels).
+EXPECTED_ENTRIES.update({
+    'img2x/' + name[len('img/'):]: (size[0] * 2, size[1] * 2)
+    for name, size in list(EXPECTED_ENTRIES.items()) if name.startswith('img/')
+})
 
 # Named controls of the installer window: name -> (element, file it is written in).
 WINDOW_CONTROLS = {
@@ -407,7 +413,7 @@ class PackageEntriesTest(unittest.TestCase):
     def test_exactly_the_listed_entries_all_deflated(self):
         infos = self.zip.infolist()
         names = [i.filename for i in infos]
-        self.assertEqual(len(names), 50)
+        self.assertEqual(len(names), 88)
         self.assertEqual(sorted(names), sorted(EXPECTED_ENTRIES))
         for info in infos:
             self.assertEqual(info.compress_type, zipfile.ZIP_DEFLATED, info.filename)
@@ -439,8 +445,9 @@ class PackageEntriesTest(unittest.TestCase):
                     self.assertIn(colour, (2, 3, 6), 'not a truecolour or palette PNG')
 
     def test_check_gif_has_31_frames_of_30_ms(self):
-        _, _, delays = gif_info(self.zip.read('img/inst/check.gif'))
-        self.assertEqual(delays, [30] * 31)
+        for name in ('img/inst/check.gif', 'img2x/inst/check.gif'):
+            _, _, delays = gif_info(self.zip.read(name))
+            self.assertEqual(delays, [30] * 31, name)
 
     def test_header_readers_reject_damaged_images(self):
         png = self.zip.read('img/common/logo.png')

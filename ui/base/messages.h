@@ -76,6 +76,9 @@ enum : MsgId {
   kMsgCaptureChanged = 0x0215,
   kMsgMouseHover = 0x02A1,
   kMsgMouseLeave = 0x02A3,
+  // The window's DPI changed: wParam's low word is the new DPI, lParam a
+  // Rect* with the window rectangle the system suggests for it.
+  kMsgDpiChanged = 0x02E0,
   kMsgUser = 0x0400,
   kMsgApp = 0x8000,
 };

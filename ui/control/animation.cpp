@@ -3,7 +3,6 @@
 #include "ui/base/values.h"
 #include "ui/control/container.h"
 #include "ui/core/skin_manager.h"
-#include "ui/package/resource_package.h"
 
 namespace SkinUI {
 namespace {
@@ -212,9 +211,7 @@ void CGifUI::SetGif(std::wstring_view path) {
   m_gif = CGifHandler{};
   m_surface.reset();
   if (m_pManager && m_pManager->GetRenderer()) {
-    if (auto bytes = ReadResourceFile(path)) {
-      m_gif.frames = m_pManager->GetRenderer()->DecodeAnimation(*bytes, path);
-    }
+    m_gif.frames = m_pManager->GetAnimation(path);
     if (m_pManager->GetBuildObserver()) {
       m_pManager->GetBuildObserver()->ImageReference(std::wstring(path), !m_gif.frames.empty());
     }
@@ -224,6 +221,14 @@ void CGifUI::SetGif(std::wstring_view path) {
 }
 
 void CGifUI::DoInit() { StartTimer(true); }
+
+void CGifUI::DpiChanged() {
+  // The same frames at the new scale; the animation goes on where it was.
+  const size_t current = m_gif.current;
+  m_gif.frames = m_pManager ? m_pManager->GetAnimation(m_strGif) : std::vector<AnimationFrame>{};
+  m_gif.current = current < m_gif.frames.size() ? current : 0;
+  m_surface.reset();
+}
 
 void CGifUI::SetVisible(bool visible) {
   CControlUI::SetVisible(visible);

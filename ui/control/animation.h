@@ -98,6 +98,7 @@ class CGifUI : public CControlUI {
   size_t GetCurrentFrame() const { return m_gif.current; }
 
   void DoInit() override;
+  void DpiChanged() override;
   void SetVisible(bool visible) override;
   bool SetAttribute(std::wstring_view name, std::wstring_view value) override;
   void DoEvent(EventUI& event) override;

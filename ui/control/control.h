@@ -136,6 +136,9 @@ class CControlUI {
 
   // Called once the control is attached to a window's manager.
   virtual void DoInit() {}
+  // The window's DPI changed: fonts and images taken from the manager before
+  // are gone; anything the control made from them must be made again.
+  virtual void DpiChanged() {}
 
   // Control timers through the manager; false without a window.
   bool SetTimer(uint32_t id, uint32_t ms);

@@ -69,11 +69,15 @@ uint32_t AccessibleWindow::State() const {
   return state;
 }
 
-Rect AccessibleWindow::ClientRect() const { return m_pManager ? m_pManager->GetClientRect() : Rect{}; }
+Rect AccessibleWindow::ClientRect() const {
+  return m_pManager ? m_pManager->GetScale().ToDevice(m_pManager->GetClientRect()) : Rect{};
+}
 
 std::vector<AccessibleItem> AccessibleWindow::Items() const {
   if (!m_pManager) return {};
-  return BuildAccessibleItems(*m_pManager, WindowFocused());
+  std::vector<AccessibleItem> items = BuildAccessibleItems(*m_pManager, WindowFocused());
+  for (AccessibleItem& item : items) item.rect = m_pManager->GetScale().ToDevice(item.rect);
+  return items;
 }
 
 bool AccessibleWindow::DoDefaultAction(size_t index) {

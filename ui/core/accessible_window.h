@@ -40,9 +40,11 @@ class AccessibleWindow {
   // Focusable, focused while the window has the keyboard focus, invisible
   // while it is hidden; 0 once disconnected.
   uint32_t State() const;
-  // The client area in client coordinates; empty once disconnected.
+  // The client area in the window's client pixels (at its DPI); empty once
+  // disconnected.
   Rect ClientRect() const;
-  // The children now (BuildAccessibleItems); empty once disconnected.
+  // The children now (BuildAccessibleItems), their rectangles in client
+  // pixels; empty once disconnected.
   std::vector<AccessibleItem> Items() const;
   // Child `index`'s default action (DoAccessibleDefaultAction), done when the
   // window takes SkinManager::kMsgAccessibleAction from its queue: the reader

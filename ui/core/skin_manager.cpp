@@ -10,6 +10,7 @@
 #include "ui/core/focus_order.h"
 #include "ui/core/image_prefetch.h"
 #include "ui/package/resource_package.h"
+#include "ui/platform/scaled_renderer.h"
 
 namespace SkinUI {
 namespace {
@@ -44,11 +45,52 @@ SkinManager* SkinManager::ForWindow(WindowHandle hwnd) {
 void SkinManager::Init(IWindowHost* host, WindowHandle hwnd) {
   m_pHost = host;
   m_hWnd = hwnd;
+  SetDpi(host && hwnd ? host->GetDpi(hwnd) : DpiScale::kDefaultDpi);
+}
+
+void SkinManager::SetRenderer(IRenderer* renderer) {
+  m_pRenderer = renderer;
+  SetDpi(m_scale.Dpi());
+}
+
+IRenderer* SkinManager::GetDeviceRenderer() const {
+  if (m_pRenderer) return m_pRenderer;
+  return m_pHost ? &m_pHost->Renderer() : nullptr;
 }
 
 IRenderer* SkinManager::GetRenderer() const {
-  if (m_pRenderer) return m_pRenderer;
-  return m_pHost ? &m_pHost->Renderer() : nullptr;
+  return m_pScaled ? m_pScaled.get() : GetDeviceRenderer();
+}
+
+void SkinManager::SetDpi(uint32_t dpi) {
+  const DpiScale scale(dpi);
+  IRenderer* device = GetDeviceRenderer();
+  if (scale == m_scale && (m_pScaled ? &m_pScaled->Device() == device : true)) return;
+  m_scale = scale;
+  m_pScaled.reset();
+  if (!scale.IsIdentity() && device) m_pScaled = std::make_unique<ScaledRenderer>(*device, scale);
+  // Fonts and images were made for the old scale; text sizes in tree units
+  // do not change with it, so the layout stays valid.
+  for (FontEntry& entry : m_fonts) entry.font.reset();
+  m_builtinFont.font.reset();
+  m_derivedFonts.clear();
+  m_images.clear();
+  if (m_pRoot) NotifyDpiChanged(m_pRoot.get());
+  NeedUpdate();
+}
+
+void SkinManager::NotifyDpiChanged(CControlUI* control) {
+  control->DpiChanged();
+  for (int i = 0; i < control->GetChildCount(); ++i) NotifyDpiChanged(control->GetChildAt(i));
+}
+
+std::wstring SkinManager::HighResolutionPath(std::wstring_view path) {
+  const size_t slash = path.find_first_of(L"\\/");
+  if (slash == std::wstring_view::npos || slash == 0) return {};
+  std::wstring result(path.substr(0, slash));
+  result += L"2x";
+  result += path.substr(slash);
+  return result;
 }
 
 bool SkinManager::AttachDialog(std::unique_ptr<CControlUI> root) {
@@ -463,26 +505,69 @@ std::shared_ptr<IImage> SkinManager::GetImage(std::wstring_view path) {
   std::wstring file(path);
   auto alias = m_imageAliases.find(key);
   if (alias != m_imageAliases.end()) file = alias->second;
-  std::shared_ptr<IImage> image = m_pPrefetch ? m_pPrefetch->Take(file) : nullptr;
-  IRenderer* renderer = GetRenderer();
-  if (!image && renderer) {
-    if (auto bytes = ReadResourceFile(file)) {
-      image = renderer->DecodeImage(*bytes, file);
-      if (!image) {
-        PLOG_WARNING << "image cannot be decoded: " << file;
-      }
-    } else {
-      PLOG_WARNING << "image not in the skin package: " << file;
+  std::shared_ptr<IImage> image = LoadImage(file);
+  if (image || GetDeviceRenderer()) m_images.emplace(key, image);  // failures are remembered too
+  return image;
+}
+
+std::shared_ptr<IImage> SkinManager::LoadImage(const std::wstring& file) {
+  if (m_scale.IsIdentity()) return DecodeFile(file, false);
+  // The 2x version where the skin has one of exactly twice the size (its
+  // tree size is then whole), else the 1x image, enlarged when drawn.
+  const std::wstring sharp = HighResolutionPath(file);
+  if (!sharp.empty()) {
+    if (auto image = DecodeFile(sharp, true); image && image->Width() % 2 == 0 && image->Height() % 2 == 0) {
+      return std::make_shared<ScaledImage>(std::move(image), 2);
     }
   }
-  if (image || renderer) m_images.emplace(key, image);  // failures are remembered too
+  auto image = DecodeFile(file, false);
+  return image ? std::make_shared<ScaledImage>(std::move(image), 1) : nullptr;
+}
+
+std::shared_ptr<IImage> SkinManager::DecodeFile(const std::wstring& file, bool quiet) {
+  if (m_pPrefetch) {
+    if (auto image = m_pPrefetch->Take(file)) return image;
+  }
+  IRenderer* renderer = GetDeviceRenderer();
+  if (!renderer) return nullptr;
+  auto bytes = ReadResourceFile(file);
+  if (!bytes) {
+    if (!quiet) {
+      PLOG_WARNING << "image not in the skin package: " << file;
+    }
+    return nullptr;
+  }
+  auto image = renderer->DecodeImage(*bytes, file);
+  if (!image) {
+    PLOG_WARNING << "image cannot be decoded: " << file;
+  }
   return image;
+}
+
+std::vector<AnimationFrame> SkinManager::GetAnimation(std::wstring_view path) {
+  IRenderer* renderer = GetDeviceRenderer();
+  if (!renderer) return {};
+  const auto decode = [renderer](const std::wstring& file) -> std::vector<AnimationFrame> {
+    auto bytes = ReadResourceFile(file);
+    return bytes ? renderer->DecodeAnimation(*bytes, file) : std::vector<AnimationFrame>{};
+  };
+  const std::wstring file(path);
+  if (m_scale.IsIdentity()) return decode(file);
+  if (const std::wstring sharp = HighResolutionPath(file); !sharp.empty()) {
+    std::vector<AnimationFrame> frames = decode(sharp);
+    const bool whole = !frames.empty() && std::all_of(frames.begin(), frames.end(), [](const AnimationFrame& f) {
+      return f.image && f.image->Width() % 2 == 0 && f.image->Height() % 2 == 0;
+    });
+    if (whole) return WrapScaledFrames(std::move(frames), 2);
+  }
+  return WrapScaledFrames(decode(file), 1);
 }
 
 void SkinManager::SetInitSize(Size size) {
   m_attrs.initSize = size;
   if (m_pHost && m_hWnd && !m_pRoot) {
-    m_pHost->SetWindowPos(m_hWnd, 0, 0, size.cx, size.cy, kSwpNoZOrder | kSwpNoMove | kSwpNoActivate);
+    const Size device = m_scale.ToDevice(size);
+    m_pHost->SetWindowPos(m_hWnd, 0, 0, device.cx, device.cy, kSwpNoZOrder | kSwpNoMove | kSwpNoActivate);
   }
 }
 
@@ -495,9 +580,15 @@ void SkinManager::SetLayered(bool layered) {
 }
 
 Rect SkinManager::GetClientRect() const {
-  if (m_pHost && m_hWnd) return m_pHost->GetClientRect(m_hWnd);
+  if (m_pHost && m_hWnd) {
+    const Rect device = m_pHost->GetClientRect(m_hWnd);
+    const Size size = m_scale.ToTree(Size{device.Width(), device.Height()});
+    return {0, 0, size.cx, size.cy};
+  }
   return {0, 0, m_attrs.initSize.cx, m_attrs.initSize.cy};
 }
+
+Point SkinManager::TreePoint(LParam lParam) const { return m_scale.ToTree(PointFromParam(lParam)); }
 
 bool SkinManager::InCaption(Point pt) const {
   const Rect client = GetClientRect();
@@ -521,7 +612,9 @@ void SkinManager::UpdateLayout(bool force) {
 }
 
 void SkinManager::Invalidate(const Rect& rect) {
-  if (m_pHost && m_hWnd) m_pHost->Invalidate(m_hWnd, &rect);
+  if (!m_pHost || !m_hWnd) return;
+  const Rect device = m_scale.ToDevice(rect);
+  m_pHost->Invalidate(m_hWnd, &device);
 }
 
 void SkinManager::PaintTo(ICanvas& canvas, const Rect& dirty) {
@@ -530,8 +623,25 @@ void SkinManager::PaintTo(ICanvas& canvas, const Rect& dirty) {
 }
 
 void SkinManager::DrawTree(ICanvas& canvas, const Rect& dirty) {
+  if (!m_scale.IsIdentity()) {
+    ScaledCanvas tree(canvas, m_scale);
+    if (m_pRoot) m_pRoot->DoPaint(tree, m_scale.ToTreeCovering(dirty));
+    PaintFocusRing(tree);
+    return;
+  }
   if (m_pRoot) m_pRoot->DoPaint(canvas, dirty);
   PaintFocusRing(canvas);
+}
+
+bool SkinManager::OnDpiChanged(WParam wParam, LParam lParam) {
+  SetDpi(static_cast<uint32_t>(wParam & 0xFFFF));
+  const auto* suggested = reinterpret_cast<const Rect*>(lParam);
+  if (m_pHost && m_hWnd && suggested) {
+    m_pHost->SetWindowPos(m_hWnd, suggested->left, suggested->top, suggested->Width(), suggested->Height(),
+                          kSwpNoZOrder | kSwpNoActivate);
+  }
+  UpdateLayout(true);
+  return true;
 }
 
 void SkinManager::Paint() {
@@ -586,8 +696,10 @@ bool SkinManager::MessageHandler(MsgId msg, WParam wParam, LParam lParam, LResul
       return false;
     case kMsgTimer:
       return OnTimer(wParam);
+    case kMsgDpiChanged:
+      return OnDpiChanged(wParam, lParam);
     case kMsgMouseMove: {
-      Point pt = PointFromParam(lParam);
+      Point pt = TreePoint(lParam);
       m_ptLastMousePos = pt;
       CControlUI* hit = FindControlAt(pt);
       SetHot(hit, pt);
@@ -600,7 +712,7 @@ bool SkinManager::MessageHandler(MsgId msg, WParam wParam, LParam lParam, LResul
       // class cursor back before each move unless this message is taken, so
       // a hand set on the move would flicker.
       if ((lParam & 0xFFFF) != kHtClient || !m_pHost) return false;
-      const Point pt = m_pHost->GetCursorPos(m_hWnd);
+      const Point pt = m_scale.ToTree(m_pHost->GetCursorPos(m_hWnd));
       m_pHost->SetCursor(CursorKind::kArrow);
       if (CControlUI* hit = FindControlAt(pt)) SendEvent(hit, EventType::kSetCursor, pt);
       result = 1;
@@ -611,7 +723,7 @@ bool SkinManager::MessageHandler(MsgId msg, WParam wParam, LParam lParam, LResul
       return false;
     case kMsgLButtonDown:
     case kMsgLButtonDblClk: {
-      Point pt = PointFromParam(lParam);
+      Point pt = TreePoint(lParam);
       m_ptLastMousePos = pt;
       CControlUI* hit = FindControlAt(pt);
       if (!hit) return false;
@@ -624,7 +736,7 @@ bool SkinManager::MessageHandler(MsgId msg, WParam wParam, LParam lParam, LResul
       return false;
     }
     case kMsgLButtonUp: {
-      Point pt = PointFromParam(lParam);
+      Point pt = TreePoint(lParam);
       m_ptLastMousePos = pt;
       CControlUI* target = m_pEventClick;
       m_pEventClick = nullptr;

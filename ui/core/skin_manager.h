@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ui/base/dpi_scale.h"
 #include "ui/base/geometry.h"
 #include "ui/base/messages.h"
 #include "ui/core/notify.h"
@@ -28,6 +29,7 @@ class CControlUI;
 class COptionUI;
 enum class AccEvent : uint32_t;
 class ImagePrefetch;
+class ScaledRenderer;
 
 // Window attributes of a markup file's root element.
 struct WindowAttributes {
@@ -73,16 +75,31 @@ class SkinManager {
   SkinManager(const SkinManager&) = delete;
   SkinManager& operator=(const SkinManager&) = delete;
 
-  // Binds the manager to a host and native window. A null window gives a
-  // windowless manager: layout, notifications and drawing to a given canvas
-  // work, timers do not. The renderer comes from the host unless set.
+  // Binds the manager to a host and native window, at the window's DPI. A
+  // null window gives a windowless manager: layout, notifications and
+  // drawing to a given canvas work, timers do not. The renderer comes from
+  // the host unless set.
   void Init(IWindowHost* host, WindowHandle hwnd);
-  void SetRenderer(IRenderer* renderer) { m_pRenderer = renderer; }
+  void SetRenderer(IRenderer* renderer);
   IWindowHost* GetHost() const { return m_pHost; }
   WindowHandle GetPaintWindow() const { return m_hWnd; }
   // The shortest time between two frames the window shows (0: none).
   uint32_t GetFrameInterval() const { return m_pHost && m_hWnd ? m_pHost->FrameInterval(m_hWnd) : 0; }
+  // The renderer of the controls, in tree units (96-DPI pixels): the device
+  // renderer itself at 96 DPI, the scaling layer over it at any other.
   IRenderer* GetRenderer() const;
+  // The renderer of the window's pixels.
+  IRenderer* GetDeviceRenderer() const;
+
+  // DPI. The tree is laid out in 96-DPI units whatever the window's DPI;
+  // painting, input, the window's size and its fonts and images follow the
+  // scale. SetDpi drops the fonts and images made for the old one, tells
+  // every control (CControlUI::DpiChanged) and lays out again.
+  void SetDpi(uint32_t dpi);
+  const DpiScale& GetScale() const { return m_scale; }
+  // The 2x version of a skin image: "img\inst\x.png" has
+  // "img2x\inst\x.png" (its first folder's name with "2x").
+  static std::wstring HighResolutionPath(std::wstring_view path);
 
   // The tree. AttachDialog takes the root, initialises it in this window and
   // registers every name. Replacing the root destroys the old tree.
@@ -182,6 +199,9 @@ class SkinManager {
   // Images: read from the resource package and decoded on first use, kept per
   // window (a failure is remembered too). Null when not available.
   std::shared_ptr<IImage> GetImage(std::wstring_view path);
+  // Every frame of an animated image of the package, at the window's scale
+  // (from its 2x version when there is one); empty when not available.
+  std::vector<AnimationFrame> GetAnimation(std::wstring_view path);
   // Pre-registers an image under a name ("Image" element).
   void AddImage(const std::wstring& name, const std::wstring& path);
   // Images decoded ahead of need, taken before decoding any; the prefetch
@@ -196,7 +216,8 @@ class SkinManager {
   // Sets the initial size; resizes the window while it has no tree yet.
   void SetInitSize(Size size);
   void SetLayered(bool layered);
-  // Client rectangle: the window's, or the initial size without a window.
+  // Client rectangle in tree units: the window's, or the initial size
+  // without a window.
   Rect GetClientRect() const;
   // Whether a client point lies in the caption band.
   bool InCaption(Point pt) const;
@@ -209,8 +230,9 @@ class SkinManager {
   // with `force`).
   void UpdateLayout(bool force = false);
   void Invalidate(const Rect& rect);
-  // Draws the tree on a canvas (layout first). Used by the paint handler and
-  // by tools that render off-screen.
+  // Draws the tree on a canvas of device pixels (layout first); `dirty` in
+  // device pixels. Used by the paint handler and by tools that render
+  // off-screen.
   void PaintTo(ICanvas& canvas, const Rect& dirty);
 
   // Markup build diagnostics.
@@ -249,6 +271,12 @@ class SkinManager {
   bool OnKeyDown(uint32_t vk);
   void OnAccessibleAction(WParam control);
   void Paint();
+  // Native input coordinates in tree units.
+  Point TreePoint(LParam lParam) const;
+  std::shared_ptr<IImage> LoadImage(const std::wstring& file);
+  std::shared_ptr<IImage> DecodeFile(const std::wstring& file, bool quiet);
+  bool OnDpiChanged(WParam wParam, LParam lParam);
+  void NotifyDpiChanged(CControlUI* control);
   // The tree, then the focus ring over it.
   void DrawTree(ICanvas& canvas, const Rect& dirty);
   // The band the focus ring covers around `control`.
@@ -258,6 +286,8 @@ class SkinManager {
 
   IWindowHost* m_pHost = nullptr;
   IRenderer* m_pRenderer = nullptr;
+  DpiScale m_scale;
+  std::unique_ptr<ScaledRenderer> m_pScaled;  // while the scale is not 1
   WindowHandle m_hWnd = nullptr;
   std::unique_ptr<CControlUI> m_pRoot;
   std::unordered_map<std::wstring, CControlUI*> m_mapNames;

@@ -157,8 +157,8 @@ LResult WindowImplBaseNew::OnNcPaint(WParam, LParam, bool&) { return 0; }
 LResult WindowImplBaseNew::OnNcHitTest(WParam, LParam lParam, bool&) {
   IWindowHost& host = Host();
   if (host.IsZoomed(m_hWnd)) return kHtClient;
-  const Rect& box = m_pm.Attributes().sizeBox;
-  if (box == Rect{}) return kHtClient;
+  if (m_pm.Attributes().sizeBox == Rect{}) return kHtClient;
+  const Rect box = m_pm.GetScale().LengthsToDevice(m_pm.Attributes().sizeBox);
   const Rect window = host.GetWindowRect(m_hWnd);
   Point screen = PointFromParam(lParam);
   Point pt{screen.x - window.left, screen.y - window.top};
@@ -182,23 +182,23 @@ LResult WindowImplBaseNew::OnGetMinMaxInfo(WParam, LParam lParam, bool&) {
   const Rect work = Host().GetWorkArea(m_hWnd);
   info->ptMaxPosition = {work.left, work.top};
   info->ptMaxSize = {work.Width(), work.Height()};
-  const Size& maxInfo = m_pm.Attributes().maxInfo;
+  const Size maxInfo = m_pm.GetScale().ToDevice(m_pm.Attributes().maxInfo);
   info->ptMaxTrackSize = (maxInfo.cx > 0 && maxInfo.cy > 0) ? Point{maxInfo.cx, maxInfo.cy}
                                                             : Point{work.Width(), work.Height()};
-  const Size& minInfo = m_pm.Attributes().minInfo;
+  const Size minInfo = m_pm.GetScale().ToDevice(m_pm.Attributes().minInfo);
   if (minInfo.cx > 0 || minInfo.cy > 0) info->ptMinTrackSize = {minInfo.cx, minInfo.cy};
   return 0;
 }
 
 LResult WindowImplBaseNew::OnSize(WParam, LParam, bool& bHandled) {
-  const Size& corner = m_pm.Attributes().roundCorner;
+  const Size corner = m_pm.GetScale().ToDevice(m_pm.Attributes().roundCorner);
   if (corner.cx > 0 || corner.cy > 0) Host().SetRoundRegion(m_hWnd, corner);
   bHandled = false;  // the manager lays out again
   return 0;
 }
 
 LResult WindowImplBaseNew::OnLButtonDown(WParam, LParam lParam, bool& bHandled) {
-  Point pt = PointFromParam(lParam);
+  const Point pt = m_pm.GetScale().ToTree(PointFromParam(lParam));
   if (m_pm.InCaption(pt) && !m_pm.FindControlAt(pt, true)) {
     Host().Send(m_hWnd, kMsgNcLButtonDown, static_cast<WParam>(kHtCaption), lParam);
     return 0;

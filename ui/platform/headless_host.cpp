@@ -102,6 +102,7 @@ WindowHandle HeadlessHost::CreateNativeWindow(const WindowCreateInfo& info, IWin
   window->exStyle = info.exStyle;
   window->rect = info.rect;
   window->owner = info.owner;
+  window->dpi = dpi_;
   WindowHandle hwnd = reinterpret_cast<WindowHandle>(nextHandle_);
   nextHandle_ += 0x10;
   {
@@ -501,6 +502,24 @@ void HeadlessHost::SetExStyle(WindowHandle hwnd, uint32_t exStyle) {
 }
 
 Rect HeadlessHost::GetWorkArea(WindowHandle) const { return workArea_; }
+
+uint32_t HeadlessHost::GetDpi(WindowHandle hwnd) const {
+  const Window* w = Find(hwnd);
+  return w ? w->dpi : dpi_;
+}
+
+void HeadlessHost::ChangeDpiForTesting(WindowHandle hwnd, uint32_t dpi) {
+  Window* w = Find(hwnd);
+  if (!w || dpi == 0 || dpi == w->dpi) return;
+  const uint32_t old = w->dpi;
+  w->dpi = dpi;
+  const auto scaled = [&](int32_t length) {
+    return static_cast<int32_t>((int64_t{length} * dpi + old / 2) / old);
+  };
+  Rect suggested{w->rect.left, w->rect.top, w->rect.left + scaled(w->rect.Width()),
+                 w->rect.top + scaled(w->rect.Height())};
+  Send(hwnd, kMsgDpiChanged, static_cast<WParam>(dpi | (dpi << 16)), reinterpret_cast<LParam>(&suggested));
+}
 
 void HeadlessHost::SetRoundRegion(WindowHandle hwnd, Size ellipse) {
   if (Window* w = Find(hwnd)) w->roundRegion = ellipse;

@@ -56,6 +56,7 @@ class HeadlessHost : public IWindowHost {
   uint32_t GetExStyle(WindowHandle hwnd) const override;
   void SetExStyle(WindowHandle hwnd, uint32_t exStyle) override;
   Rect GetWorkArea(WindowHandle hwnd) const override;
+  uint32_t GetDpi(WindowHandle hwnd) const override;
   void SetRoundRegion(WindowHandle hwnd, Size ellipse) override;
   void EnableWindow(WindowHandle hwnd, bool enable) override;
   bool IsWindowEnabled(WindowHandle hwnd) const override;
@@ -87,6 +88,12 @@ class HeadlessHost : public IWindowHost {
 
   // Set-up.
   void SetWorkArea(const Rect& rect) { workArea_ = rect; }
+  // The DPI of windows created from now on (96 by default).
+  void SetDpiForTesting(uint32_t dpi) { dpi_ = dpi; }
+  // The window moves to a monitor of another DPI: it is sent kMsgDpiChanged
+  // with the suggested rectangle of its size scaled to the new DPI, at its
+  // place.
+  void ChangeDpiForTesting(WindowHandle hwnd, uint32_t dpi);
   // Longest real wait of GetMessage for a post from another thread when
   // nothing else is pending; 0 waits for ever. Past it GetMessage returns false
   // as if the loop had been told to quit. Default: 0 on the real clock, 30 s on
@@ -161,6 +168,7 @@ class HeadlessHost : public IWindowHost {
     std::vector<ShownPart> shown;
     int moveStarts = 0;
     Size roundRegion;
+    uint32_t dpi = 96;
   };
   struct Queued {
     uint64_t seq = 0;
@@ -194,6 +202,7 @@ class HeadlessHost : public IWindowHost {
   uint64_t realStart_ = 0;
   uint32_t idleTimeoutMs_ = 0;
   Rect workArea_{0, 0, 1920, 1040};
+  uint32_t dpi_ = 96;
   WindowHandle focus_ = nullptr;
   std::set<uint32_t> keysDown_;  // as of the last key message taken (UI thread)
   WindowHandle capture_ = nullptr;

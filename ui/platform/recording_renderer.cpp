@@ -52,6 +52,7 @@ void RecordingCanvas::DrawImage(const IImage& image, const ImageDraw& draw) {
   r.image = image.Name();
   r.source = draw.source;
   r.corner = draw.corner;
+  r.destCorner = draw.destCorner.value_or(Rect{});
   r.alpha = draw.alpha;
   r.stretch = draw.stretch;
 }

@@ -22,6 +22,7 @@ struct DrawRecord {
   std::wstring image;   // image name; for a canvas, the last image drawn on it
   Rect source;          // image slice
   Rect corner;
+  Rect destCorner;      // the destination's corners when given apart
   uint8_t alpha = 255;
   bool stretch = true;
   std::wstring text;

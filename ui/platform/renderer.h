@@ -5,6 +5,7 @@
 // the headless build records every call. No OS header here.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,7 +17,9 @@ namespace SkinUI {
 
 // Which renderer made an image, font or canvas: a canvas takes back only its
 // own renderer's kinds (RendererCast), as the program is built without RTTI.
-enum class RendererKind : uint8_t { kRecording, kGdiplus };
+// kScaled: the layer that draws the tree's units at a window's DPI over
+// another renderer (scaled_renderer.h).
+enum class RendererKind : uint8_t { kRecording, kGdiplus, kScaled };
 
 // The object as its renderer's type T (which names its kind T::kKind), or null
 // when another renderer made it.
@@ -82,6 +85,9 @@ struct ImageDraw {
   Rect dest;            // canvas coordinates
   Rect source;          // pixels of the image
   Rect corner;          // border widths kept unscaled (nine-part scaling)
+  // The corners' widths at the destination, when not those of the source (a
+  // high-resolution image drawn at another scale).
+  std::optional<Rect> destCorner;
   uint8_t alpha = 255;  // constant opacity
   bool stretch = true;  // false: the source at its natural size at dest's corner
 };

@@ -89,6 +89,9 @@ class IWindowHost {
   virtual void SetStyle(WindowHandle hwnd, uint32_t style) = 0;
   virtual uint32_t GetExStyle(WindowHandle hwnd) const = 0;
   virtual void SetExStyle(WindowHandle hwnd, uint32_t exStyle) = 0;
+  // The window's DPI (96 at 100 %), per monitor where the system has it;
+  // 96 for a process the system scales itself.
+  virtual uint32_t GetDpi(WindowHandle) const { return 96; }
   // Work area of the monitor nearest to the window (the primary one for null).
   virtual Rect GetWorkArea(WindowHandle hwnd) const = 0;
   // Clips the window to a rounded rectangle of its size; a zero ellipse removes it.

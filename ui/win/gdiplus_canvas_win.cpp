@@ -160,8 +160,9 @@ void GdiplusCanvas::DrawImage(const IImage& image, const ImageDraw& draw) {
   // length and the centre both ways.
   const auto sx = Split(source.left, source.Width(), c.left, c.right);
   const auto sy = Split(source.top, source.Height(), c.top, c.bottom);
-  const auto dx = Split(draw.dest.left, draw.dest.Width(), sx[1] - sx[0], sx[3] - sx[2]);
-  const auto dy = Split(draw.dest.top, draw.dest.Height(), sy[1] - sy[0], sy[3] - sy[2]);
+  const Rect dc = draw.destCorner.value_or(Rect{sx[1] - sx[0], sy[1] - sy[0], sx[3] - sx[2], sy[3] - sy[2]});
+  const auto dx = Split(draw.dest.left, draw.dest.Width(), dc.left, dc.right);
+  const auto dy = Split(draw.dest.top, draw.dest.Height(), dc.top, dc.bottom);
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
       DrawPart(from, {dx[col], dy[row], dx[col + 1], dy[row + 1]}, {sx[col], sy[row], sx[col + 1], sy[row + 1]},

@@ -75,6 +75,7 @@ class WinHost final : public IWindowHost {
   uint32_t GetExStyle(WindowHandle hwnd) const override;
   void SetExStyle(WindowHandle hwnd, uint32_t exStyle) override;
   Rect GetWorkArea(WindowHandle hwnd) const override;
+  uint32_t GetDpi(WindowHandle hwnd) const override;
   void SetRoundRegion(WindowHandle hwnd, Size ellipse) override;
   void EnableWindow(WindowHandle hwnd, bool enable) override;
   bool IsWindowEnabled(WindowHandle hwnd) const override;

@@ -407,6 +407,21 @@ Rect WinHost::GetWorkArea(WindowHandle hwnd) const {
   return FromRect(work);
 }
 
+uint32_t WinHost::GetDpi(WindowHandle hwnd) const {
+  // GetDpiForWindow came with Windows 10 1607; before it the process is at
+  // most system aware and the screen's DPI is the window's.
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (getDpiForWindow && hwnd) {
+    if (const UINT dpi = getDpiForWindow(H(hwnd))) return dpi;
+  }
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<uint32_t>(dpi) : 96;
+}
+
 void WinHost::SetRoundRegion(WindowHandle hwnd, Size ellipse) {
   if (!hwnd) return;
   if (ellipse.cx <= 0 && ellipse.cy <= 0) {
