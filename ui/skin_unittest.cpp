@@ -3,7 +3,9 @@
 // at the sizes the installer relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 
@@ -337,6 +339,193 @@ TEST_F(SkinTest, MessageBoxLayout) {
   EXPECT_EQ(b1.left - b0.right, 36);
   EXPECT_NEAR((b0.left + b1.right) / 2, 333 / 2, 1);
   EXPECT_FALSE(Pos(box, L"lbl_text").IsEmpty());
+}
+
+// The window at 120, 144 and 192 DPI draws exactly what it draws at 96,
+// scaled: every rectangle and clip by the edge rule (so what meets at 96
+// meets on screen), borders and fonts scaled, every image from its 2x version
+// with its corners scaled; and every single-line text that fits at 96 fits
+// in its scaled rectangle with the scaled font.
+class SkinDpiTest : public SkinTest {
+ protected:
+  static std::string Describe(const DrawRecord& r) {
+    const auto rect = [](const Rect& x) {
+      return "[" + std::to_string(x.left) + "," + std::to_string(x.top) + "," + std::to_string(x.right) + "," +
+             std::to_string(x.bottom) + "]";
+    };
+    return std::to_string(static_cast<int>(r.kind)) + " rect " + rect(r.rect) + " clip " + rect(r.clip) +
+           " colour " + std::to_string(r.color) + " width " + std::to_string(r.width) + " image " +
+           base::WideToUtf8(r.image) + " source " + rect(r.source) + " corner " + rect(r.corner) + " destcorner " +
+           rect(r.destCorner) + " alpha " + std::to_string(r.alpha) + " stretch " + std::to_string(r.stretch) +
+           " text " + base::WideToUtf8(r.text) + " font " + base::WideToUtf8(r.font.face) + " " +
+           std::to_string(r.font.size) + " " + std::to_string(r.font.weight) + " format " + std::to_string(r.format);
+  }
+
+  using Setup = std::function<void(testing::TestWindow&)>;
+
+  std::vector<DrawRecord> Draw(uint32_t dpi, const wchar_t* file, const Setup& setup) {
+    host.SetDpiForTesting(dpi);
+    testing::TestWindow wnd(file);
+    Open(wnd);
+    setup(wnd);
+    SkinManager& pm = wnd.GetManager();
+    pm.UpdateLayout(true);
+    const Rect client = host.GetClientRect(wnd.GetHWND());
+    EXPECT_EQ(client, pm.GetScale().ToDevice(pm.GetClientRect()));
+    RecordingCanvas canvas({client.Width(), client.Height()});
+    pm.PaintTo(canvas, client);
+    wnd.Close(0);
+    SkinManager::PumpPending(host);
+    return canvas.TakeRecords();
+  }
+
+  void ExpectScaled(const std::string& where, const wchar_t* file, const Setup& setup) {
+    const std::vector<DrawRecord> base = Draw(96, file, setup);
+    ASSERT_FALSE(base.empty()) << where;
+    for (uint32_t dpi : {120u, 144u, 192u}) {
+      const DpiScale scale(dpi);
+      const std::vector<DrawRecord> scaled = Draw(dpi, file, setup);
+      ASSERT_EQ(scaled.size(), base.size()) << where << " at " << dpi;
+      for (size_t i = 0; i < base.size(); ++i) {
+        ExpectRecord(base[i], scaled[i], scale, where + " at " + std::to_string(dpi) + ", call " + std::to_string(i));
+      }
+    }
+  }
+
+  void ExpectRecord(const DrawRecord& at96, const DrawRecord& got, const DpiScale& scale, const std::string& where) {
+    DrawRecord want = at96;
+    want.rect = scale.ToDevice(at96.rect);
+    want.clip = scale.ToDevice(at96.clip);
+    want.width = scale.Length(at96.width);
+    if (at96.kind == DrawRecord::Kind::kText) want.font.size = scale.FontSize(at96.font.size);
+    if (!at96.image.empty()) want.image = SkinManager::HighResolutionPath(at96.image);
+    if (at96.kind == DrawRecord::Kind::kImage) {
+      const auto twice = [](const Rect& r) { return Rect{r.left * 2, r.top * 2, r.right * 2, r.bottom * 2}; };
+      want.source = twice(at96.source);
+      want.corner = at96.stretch ? twice(at96.corner) : Rect{};
+      want.destCorner = at96.stretch ? scale.LengthsToDevice(at96.corner) : Rect{};
+      want.stretch = true;
+      if (!at96.stretch) {
+        // Drawn at its natural size: the part of the destination it covers.
+        const Size natural{at96.source.Width(), at96.source.Height()};
+        want.rect = scale.ToDevice(Rect{at96.rect.left, at96.rect.top,
+                                        at96.rect.left + std::min(natural.cx, at96.rect.Width()),
+                                        at96.rect.top + std::min(natural.cy, at96.rect.Height())});
+      }
+    }
+    EXPECT_EQ(Describe(got), Describe(want)) << where;
+    if (at96.kind == DrawRecord::Kind::kText && (at96.format & kTextSingleLine) && !(at96.format & kTextNoClip)) {
+      const Size need96 = host.Renderer().MeasureText(at96.text, *host.Renderer().CreateFont(at96.font), 0,
+                                                      at96.format);
+      const Size need = host.Renderer().MeasureText(got.text, *host.Renderer().CreateFont(got.font), 0, got.format);
+      if (need96.cx <= at96.rect.Width()) {
+        EXPECT_LE(need.cx, got.rect.Width()) << where << ": \"" << base::WideToUtf8(got.text) << "\" does not fit";
+      }
+    }
+  }
+
+  static Setup Pages(std::vector<std::pair<const wchar_t*, int>> pages) {
+    return [pages](testing::TestWindow& wnd) {
+      for (const auto& [tab, page] : pages) ControlCast<CTabLayoutUI>(wnd.Find(tab))->SelectPage(page);
+    };
+  }
+};
+
+TEST_F(SkinDpiTest, EveryPageIsTheSamePictureScaled) {
+  const wchar_t* kWnd = L"Xml\\inst\\wnd.xml";
+  for (int panel = 0; panel < 3; ++panel) {
+    ExpectScaled("check panel " + std::to_string(panel), kWnd, Pages({{L"tab_main", 0}, {L"tab_check_bottom", panel}}));
+  }
+  ExpectScaled("version page", kWnd, Pages({{L"tab_main", 1}}));
+  ExpectScaled("options page", kWnd, Pages({{L"tab_main", 2}}));
+  ExpectScaled("options page, custom panel open", kWnd, [](testing::TestWindow& wnd) {
+    ControlCast<CTabLayoutUI>(wnd.Find(L"tab_main"))->SelectPage(2);
+    wnd.Find(L"vl_custom_install")->SetVisible(true);
+    const Size grown = wnd.GetManager().GetScale().ToDevice(wnd.GetManager().Attributes().maxInfo);
+    wnd.ResizeClient(grown.cx, grown.cy);
+    wnd.GetManager().GetRoot()->SetAttribute(L"style", L"bg_dropdown");
+    EXPECT_EQ(wnd.GetManager().GetClientRect(), (Rect{0, 0, 819, 698}));
+  });
+  for (int panel = 0; panel < 3; ++panel) {
+    ExpectScaled("progress panel " + std::to_string(panel), kWnd, Pages({{L"tab_main", 3}, {L"tab_bottom", panel}}));
+  }
+  ExpectScaled("exit question", L"xml\\msgbox.xml", [](testing::TestWindow& box) {
+    for (const wchar_t* name : {L"lbl_text", L"btn0", L"btn1"}) box.Find(name)->SetVisible(true);
+    box.Find(L"lbl_text")->SetText(L"您确定退出应用安装程序？");
+    box.Find(L"btn0")->SetText(L"确认");
+    box.Find(L"btn1")->SetText(L"取消");
+  });
+}
+
+// At 192 DPI the window is twice the size on screen, and a click at the
+// scaled centre of a control reaches that control.
+TEST_F(SkinDpiTest, ClicksAtScaledPositionsHitTheSameControls) {
+  host.SetDpiForTesting(192);
+  testing::TestWindow wnd(L"Xml\\inst\\wnd.xml");
+  Open(wnd);
+  const Rect window = host.GetWindowRect(wnd.GetHWND());
+  EXPECT_EQ(window.Width(), 1638);
+  EXPECT_EQ(window.Height(), 1148);
+  ControlCast<CTabLayoutUI>(wnd.Find(L"tab_main"))->SelectPage(2);
+  wnd.GetManager().UpdateLayout(true);
+  for (const wchar_t* name : {L"chk_custom_install", L"chk_lic", L"btn_go_step2", L"btn_close"}) {
+    wnd.seen.clear();
+    host.PostClick(wnd.GetHWND(), wnd.CentreOf(name));
+    SkinManager::PumpPending(host);
+    const bool clicked = std::any_of(wnd.seen.begin(), wnd.seen.end(), [&](const auto& seen) {
+      return seen.sender == name && (seen.type == L"click" || seen.type == L"selectchanged");
+    });
+    EXPECT_TRUE(clicked) << base::WideToUtf8(name);
+  }
+  // The caption band in scaled pixels starts a move; a control in it does not.
+  const int32_t before = host.MoveStarts(wnd.GetHWND());
+  host.PostLButtonDown(wnd.GetHWND(), {1638 / 2, 20});
+  SkinManager::PumpPending(host);
+  EXPECT_EQ(host.MoveStarts(wnd.GetHWND()), before + 1);
+}
+
+// Moving to a monitor of another DPI: the window takes the suggested size,
+// keeps its page, its focus and its running picture, and draws with the new
+// scale's fonts and images.
+TEST_F(SkinDpiTest, MovingToAnotherMonitorRescalesAndKeepsTheState) {
+  testing::TestWindow wnd(L"Xml\\inst\\wnd.xml");
+  Open(wnd);
+  SkinManager& pm = wnd.GetManager();
+  ControlCast<CTabLayoutUI>(wnd.Find(L"tab_main"))->SelectPage(1);
+  CControlUI* option = wnd.Find(L"btn_go_step1");
+  ASSERT_NE(option, nullptr);
+  pm.SetKeyboardFocus(option);
+  auto* picture = ControlCast<CSequenceUI>(wnd.Find(L"seq_introduce0"));
+  ASSERT_NE(picture, nullptr);
+  picture->Start();
+  ASSERT_TRUE(pm.NativeTimerId(picture, CSequenceUI::kFrameTimer));
+
+  host.Invalidate(wnd.GetHWND(), nullptr);
+  SkinManager::PumpPending(host);
+  const auto texts96 = testing::RecordsOf(host.LastFrame(wnd.GetHWND()), DrawRecord::Kind::kText);
+  ASSERT_FALSE(texts96.empty());
+
+  host.ChangeDpiForTesting(wnd.GetHWND(), 144);
+  EXPECT_EQ(host.GetClientRect(wnd.GetHWND()), (Rect{0, 0, 1229, 861}));
+  EXPECT_EQ(pm.GetClientRect(), (Rect{0, 0, 819, 574}));
+  EXPECT_EQ(ControlCast<CTabLayoutUI>(wnd.Find(L"tab_main"))->GetCurrentPage(), 1);
+  EXPECT_EQ(pm.GetFocus(), option);
+  EXPECT_TRUE(pm.KeyboardCues());
+  EXPECT_TRUE(pm.NativeTimerId(picture, CSequenceUI::kFrameTimer));
+  host.Invalidate(wnd.GetHWND(), nullptr);
+  SkinManager::PumpPending(host);
+  const auto images = testing::RecordsOf(host.LastFrame(wnd.GetHWND()), DrawRecord::Kind::kImage);
+  ASSERT_FALSE(images.empty());
+  for (const DrawRecord& image : images) EXPECT_EQ(image.image.rfind(L"img2x\\", 0), 0u) << base::WideToUtf8(image.image);
+  const auto texts = testing::RecordsOf(host.LastFrame(wnd.GetHWND()), DrawRecord::Kind::kText);
+  ASSERT_EQ(texts.size(), texts96.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(texts[i].font.size, DpiScale(144).FontSize(texts96[i].font.size)) << base::WideToUtf8(texts[i].text);
+  }
+
+  host.ChangeDpiForTesting(wnd.GetHWND(), 96);
+  EXPECT_EQ(host.GetClientRect(wnd.GetHWND()), (Rect{0, 0, 819, 574}));
+  EXPECT_EQ(pm.GetFocus(), option);
 }
 
 }  // namespace

@@ -23,6 +23,11 @@ int32_t DpiScale::Length(int32_t v) const {
   return (v > 0 && scaled < 1) ? 1 : scaled;
 }
 
+int32_t DpiScale::FontSize(int32_t v) const {
+  const int64_t scaled = FloorDiv(int64_t{v} * m_dpi, kDefaultDpi);
+  return scaled < 1 ? 1 : static_cast<int32_t>(scaled);
+}
+
 int32_t DpiScale::TreeCoordinate(int32_t d) const {
   // Edge(u) <= d holds exactly for u * dpi < 96 * d + 48; the answer is the
   // largest such u.

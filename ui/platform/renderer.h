@@ -85,11 +85,11 @@ struct ImageDraw {
   Rect dest;            // canvas coordinates
   Rect source;          // pixels of the image
   Rect corner;          // border widths kept unscaled (nine-part scaling)
+  uint8_t alpha = 255;  // constant opacity
+  bool stretch = true;  // false: the source at its natural size at dest's corner
   // The corners' widths at the destination, when not those of the source (a
   // high-resolution image drawn at another scale).
   std::optional<Rect> destCorner;
-  uint8_t alpha = 255;  // constant opacity
-  bool stretch = true;  // false: the source at its natural size at dest's corner
 };
 
 // A drawing target: a window's back buffer or an off-screen surface. Drawing

@@ -63,7 +63,7 @@ std::vector<AnimationFrame> ScaledRenderer::DecodeAnimation(std::span<const uint
 std::shared_ptr<IFont> ScaledRenderer::CreateFont(const FontSpec& spec) {
   std::shared_ptr<IFont> tree = m_device->CreateFont(spec);
   FontSpec deviceSpec = spec;
-  deviceSpec.size = m_scale.Length(spec.size);
+  deviceSpec.size = m_scale.FontSize(spec.size);
   std::shared_ptr<IFont> device = m_device->CreateFont(deviceSpec);
   if (!tree || !device) return nullptr;
   return std::make_shared<ScaledFont>(std::move(tree), std::move(device));

@@ -27,7 +27,7 @@ Point TestWindow::CentreOf(std::wstring_view name) {
   m_pm.UpdateLayout();
   CControlUI* control = Find(name);
   if (!control) return {-1, -1};
-  const Rect& r = control->GetPos();
+  const Rect r = m_pm.GetScale().ToDevice(control->GetPos());
   return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 

@@ -36,7 +36,7 @@ class TestWindow : public WindowImplBaseNew, public CNotifyPump {
   // Creates the window on `host` as a visible popup.
   bool CreateOn(HeadlessHost& host, WindowHandle owner = nullptr);
   CControlUI* Find(std::wstring_view name) { return m_pm.FindByName(name); }
-  // Client-coordinate centre of a control.
+  // Centre of a control in client pixels (at the window's DPI).
   Point CentreOf(std::wstring_view name);
 
   std::vector<Seen> seen;

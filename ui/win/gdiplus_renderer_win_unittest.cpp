@@ -223,9 +223,9 @@ TEST_F(GdiplusRendererTest, NaturalSizeDrawingCopiesPixelsExactly) {
     int sourceLeft;     // image column drawn at drawn.left
   };
   const Case cases[] = {
-      {"1:1 with stretch", {{3, 5, 11, 13}, {0, 0, 8, 8}, {}, 255, true}, {3, 5, 11, 13}, 0},
-      {"stretch false in a larger dest", {{2, 2, 20, 20}, {0, 0, 8, 8}, {}, 255, false}, {2, 2, 10, 10}, 0},
-      {"source narrower than the image", {{0, 0, 4, 8}, {2, 0, 6, 8}, {}, 255, true}, {0, 0, 4, 8}, 2},
+      {"1:1 with stretch", {{3, 5, 11, 13}, {0, 0, 8, 8}, {}, 255, true, {}}, {3, 5, 11, 13}, 0},
+      {"stretch false in a larger dest", {{2, 2, 20, 20}, {0, 0, 8, 8}, {}, 255, false, {}}, {2, 2, 10, 10}, 0},
+      {"source narrower than the image", {{0, 0, 4, 8}, {2, 0, 6, 8}, {}, 255, true, {}}, {0, 0, 4, 8}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -265,7 +265,7 @@ TEST_F(GdiplusRendererTest, NinePartScalingKeepsTheCorners) {
   ASSERT_TRUE(image);
   auto canvas = Canvas(50, 40);
   const Rect dest{5, 5, 45, 35};
-  canvas->DrawImage(*image, {dest, {0, 0, 9, 9}, {3, 3, 3, 3}, 255, true});
+  canvas->DrawImage(*image, {dest, {0, 0, 9, 9}, {3, 3, 3, 3}, 255, true, {}});
   canvas->Flush();
   const struct {
     Rect block;
@@ -288,7 +288,7 @@ TEST_F(GdiplusRendererTest, NinePartScalingKeepsTheCorners) {
 
   // A destination smaller than the two corners shrinks them and stays inside.
   auto small = Canvas(10, 10);
-  small->DrawImage(*image, {{2, 2, 6, 6}, {0, 0, 9, 9}, {3, 3, 3, 3}, 255, true});
+  small->DrawImage(*image, {{2, 2, 6, 6}, {0, 0, 9, 9}, {3, 3, 3, 3}, 255, true, {}});
   small->Flush();
   EXPECT_EQ(InkBounds(*small), (Rect{2, 2, 6, 6}));
   EXPECT_EQ(small->PixelAt(2, 2), 0xFFFF0000u);
@@ -315,7 +315,7 @@ TEST_F(GdiplusRendererTest, ConstantAlphaAndColourAlphaBlendPremultiplied) {
     auto canvas = Canvas(4, 4);
     if (c.whiteUnder) canvas->FillRect({0, 0, 4, 4}, 0xFFFFFFFF);
     if (c.image) {
-      canvas->DrawImage(*red, {{0, 0, 4, 4}, {0, 0, 4, 4}, {}, 102, true});
+      canvas->DrawImage(*red, {{0, 0, 4, 4}, {0, 0, 4, 4}, {}, 102, true, {}});
     } else {
       canvas->FillRect({0, 0, 4, 4}, 0x66000000);
     }

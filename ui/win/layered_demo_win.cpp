@@ -64,17 +64,17 @@ bool LoadScene(IRenderer& renderer, const std::wstring& dir, Scene& scene) {
 // The installer card at its natural 819x574, drawn the way the controls do.
 void DrawScene(ICanvas& canvas, const Scene& s) {
   auto whole = [](const IImage& image) { return Rect{0, 0, image.Width(), image.Height()}; };
-  canvas.DrawImage(*s.bg, {{0, 0, 819, 574}, whole(*s.bg), {}, 255, true});
-  canvas.DrawImage(*s.logo, {{26, 20, 50, 44}, whole(*s.logo), {}, 255, true});
+  canvas.DrawImage(*s.bg, {{0, 0, 819, 574}, whole(*s.bg), {}, 255, true, {}});
+  canvas.DrawImage(*s.logo, {{26, 20, 50, 44}, whole(*s.logo), {}, 255, true, {}});
   canvas.DrawText(L"QIRA 安装向导", {58, 22, 200, 43}, *s.font14, 0xFF1F2A44, kTextLeft | kTextVCenter | kTextSingleLine);
   const Rect picture{26, 66, 793, 464};
-  canvas.DrawImage(*s.intro, {picture, {0, 0, 767, 398}, {}, static_cast<uint8_t>(255 - s.fade), true});
-  canvas.DrawImage(*s.intro, {picture, {767, 0, 1534, 398}, {}, s.fade, true});
+  canvas.DrawImage(*s.intro, {picture, {0, 0, 767, 398}, {}, static_cast<uint8_t>(255 - s.fade), true, {}});
+  canvas.DrawImage(*s.intro, {picture, {767, 0, 1534, 398}, {}, s.fade, true, {}});
   canvas.FillRect({26, 424, 793, 464}, 0x66000000);
   canvas.DrawText(L"正在检测您的电脑配置，请稍候…", {26, 424, 793, 464}, *s.font16, 0xFFFFFFFF,
                   kTextCenter | kTextVCenter | kTextSingleLine);
   const Rect button{334, 484, 486, 518};
-  canvas.DrawImage(*s.button, {button, {0, 0, 60, 34}, {6, 6, 6, 6}, 255, true});
+  canvas.DrawImage(*s.button, {button, {0, 0, 60, 34}, {6, 6, 6, 6}, 255, true, {}});
   canvas.DrawText(L"确认，下一步", button, *s.font14, 0xFFFFFFFF, kTextCenter | kTextVCenter | kTextSingleLine);
   canvas.DrawText(L"所需空间不足，请更换安装位置", {26, 530, 400, 552}, *s.font12, 0xFFFF4D4F,
                   kTextLeft | kTextVCenter | kTextSingleLine);
