@@ -70,10 +70,10 @@ class SkinTest : public ::testing::Test {
   Complaints complaints;
 };
 
-TEST_F(SkinTest, PackageHas50DeflatedEntries) {
+TEST_F(SkinTest, PackageHas88DeflatedEntries) {
   ZipArchive zip(ReadSkinZip());
   ASSERT_TRUE(zip.IsValid());
-  EXPECT_EQ(zip.Entries().size(), 50u);
+  EXPECT_EQ(zip.Entries().size(), 88u);  // 50 files and the 2x images
   for (const auto& e : zip.Entries()) {
     EXPECT_EQ(e.method, 8) << e.name;
     EXPECT_TRUE(zip.Read(static_cast<size_t>(&e - zip.Entries().data()))) << e.name;
@@ -81,6 +81,7 @@ TEST_F(SkinTest, PackageHas50DeflatedEntries) {
   EXPECT_TRUE(ReadResourceFile(L"xml/common/font.xml"));
   EXPECT_TRUE(ReadResourceFile(L"Xml\\inst\\wnd.xml"));
   EXPECT_TRUE(ReadResourceFile(L"img\\common\\bg.png"));
+  EXPECT_TRUE(ReadResourceFile(L"img2x\\common\\bg.png"));
 }
 
 TEST_F(SkinTest, EveryShippedMarkupFileBuildsCleanly) {
