@@ -398,7 +398,7 @@ class SkinDpiTest : public SkinTest {
     want.rect = scale.ToDevice(at96.rect);
     want.clip = scale.ToDevice(at96.clip);
     want.width = scale.Length(at96.width);
-    if (at96.kind == DrawRecord::Kind::kText) want.font.size = scale.FontSize(at96.font.size);
+    if (at96.kind == DrawRecord::Kind::kText) want.font.size = scale.LengthDown(at96.font.size);
     if (!at96.image.empty()) want.image = SkinManager::HighResolutionPath(at96.image);
     if (at96.kind == DrawRecord::Kind::kImage) {
       const auto twice = [](const Rect& r) { return Rect{r.left * 2, r.top * 2, r.right * 2, r.bottom * 2}; };
@@ -521,7 +521,7 @@ TEST_F(SkinDpiTest, MovingToAnotherMonitorRescalesAndKeepsTheState) {
   const auto texts = testing::RecordsOf(host.LastFrame(wnd.GetHWND()), DrawRecord::Kind::kText);
   ASSERT_EQ(texts.size(), texts96.size());
   for (size_t i = 0; i < texts.size(); ++i) {
-    EXPECT_EQ(texts[i].font.size, DpiScale(144).FontSize(texts96[i].font.size)) << base::WideToUtf8(texts[i].text);
+    EXPECT_EQ(texts[i].font.size, DpiScale(144).LengthDown(texts96[i].font.size)) << base::WideToUtf8(texts[i].text);
   }
 
   host.ChangeDpiForTesting(wnd.GetHWND(), 96);

@@ -23,7 +23,7 @@ int32_t DpiScale::Length(int32_t v) const {
   return (v > 0 && scaled < 1) ? 1 : scaled;
 }
 
-int32_t DpiScale::FontSize(int32_t v) const {
+int32_t DpiScale::LengthDown(int32_t v) const {
   const int64_t scaled = FloorDiv(int64_t{v} * m_dpi, kDefaultDpi);
   return scaled < 1 ? 1 : static_cast<int32_t>(scaled);
 }

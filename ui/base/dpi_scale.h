@@ -29,9 +29,9 @@ class DpiScale {
   // A thickness (border, font size, corner width): scaled and rounded, but
   // never a positive length scaled to nothing.
   int32_t Length(int32_t v) const;
-  // A font size: scaled and rounded down (at least 1), so a text measured
-  // at 96 DPI never needs more room than its scaled rectangle.
-  int32_t FontSize(int32_t v) const;
+  // Scaled and rounded down (at least 1): a font size that makes no text
+  // larger than its scaled box, or the least room a tree length gives.
+  int32_t LengthDown(int32_t v) const;
   Point ToDevice(Point p) const { return {Edge(p.x), Edge(p.y)}; }
   Size ToDevice(Size s) const { return {Edge(s.cx), Edge(s.cy)}; }
   Rect ToDevice(const Rect& r) const { return {Edge(r.left), Edge(r.top), Edge(r.right), Edge(r.bottom)}; }

@@ -22,9 +22,9 @@ TEST(DpiScaleTest, EdgesRoundHalvesUp) {
   EXPECT_EQ(DpiScale(120).Length(1), 1);
   EXPECT_EQ(DpiScale(144).Length(1), 2);
   // Font sizes round down: text never outgrows its scaled box.
-  EXPECT_EQ(DpiScale(144).FontSize(13), 19);
-  EXPECT_EQ(DpiScale(120).FontSize(11), 13);
-  EXPECT_EQ(DpiScale(192).FontSize(12), 24);
+  EXPECT_EQ(DpiScale(144).LengthDown(13), 19);
+  EXPECT_EQ(DpiScale(120).LengthDown(11), 13);
+  EXPECT_EQ(DpiScale(192).LengthDown(12), 24);
 }
 
 // Every device pixel belongs to exactly one tree unit, and a rectangle taken

@@ -63,7 +63,7 @@ std::vector<AnimationFrame> ScaledRenderer::DecodeAnimation(std::span<const uint
 std::shared_ptr<IFont> ScaledRenderer::CreateFont(const FontSpec& spec) {
   std::shared_ptr<IFont> tree = m_device->CreateFont(spec);
   FontSpec deviceSpec = spec;
-  deviceSpec.size = m_scale.FontSize(spec.size);
+  deviceSpec.size = m_scale.LengthDown(spec.size);
   std::shared_ptr<IFont> device = m_device->CreateFont(deviceSpec);
   if (!tree || !device) return nullptr;
   return std::make_shared<ScaledFont>(std::move(tree), std::move(device));
@@ -71,7 +71,18 @@ std::shared_ptr<IFont> ScaledRenderer::CreateFont(const FontSpec& spec) {
 
 Size ScaledRenderer::MeasureText(std::wstring_view text, const IFont& font, int32_t maxWidth, uint32_t format) {
   const auto* scaled = RendererCast<ScaledFont>(font);
-  return m_device->MeasureText(text, scaled ? scaled->Tree() : font, maxWidth, format);
+  if (!scaled) return m_device->MeasureText(text, font, maxWidth, format);
+  // The 96-DPI size, unless the text drawn at this scale needs more: hinted
+  // glyphs do not grow exactly with the font, so a box made to the measure of
+  // the 96-DPI text can be a few pixels short at 125 %. A tree length t
+  // always covers at least floor(t x scale) device pixels, wherever it lies.
+  const Size tree = m_device->MeasureText(text, scaled->Tree(), maxWidth, format);
+  const int32_t deviceMax = maxWidth > 0 ? std::max(1, m_scale.LengthDown(maxWidth)) : maxWidth;
+  const Size device = m_device->MeasureText(text, scaled->Device(), deviceMax, format);
+  const auto cover = [this](int32_t d) {
+    return static_cast<int32_t>((int64_t{d} * DpiScale::kDefaultDpi + m_scale.Dpi() - 1) / m_scale.Dpi());
+  };
+  return {std::max(tree.cx, cover(device.cx)), std::max(tree.cy, cover(device.cy))};
 }
 
 std::unique_ptr<ICanvas> ScaledRenderer::CreateCanvas(Size size) {

@@ -92,7 +92,8 @@ class ScaledRenderer : public IRenderer {
   std::shared_ptr<IImage> DecodeImage(std::span<const uint8_t> bytes, std::wstring_view name) override;
   std::vector<AnimationFrame> DecodeAnimation(std::span<const uint8_t> bytes, std::wstring_view name) override;
   std::shared_ptr<IFont> CreateFont(const FontSpec& spec) override;
-  // In tree units, with the tree-size font: the layout is that of 96 DPI.
+  // In tree units: the size at 96 DPI, or the room the text needs at this
+  // scale where that is more.
   Size MeasureText(std::wstring_view text, const IFont& font, int32_t maxWidth, uint32_t format) override;
   std::unique_ptr<ICanvas> CreateCanvas(Size size) override;
 

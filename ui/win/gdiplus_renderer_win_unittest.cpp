@@ -293,6 +293,18 @@ TEST_F(GdiplusRendererTest, NinePartScalingKeepsTheCorners) {
   EXPECT_EQ(InkBounds(*small), (Rect{2, 2, 6, 6}));
   EXPECT_EQ(small->PixelAt(2, 2), 0xFFFF0000u);
   EXPECT_EQ(small->PixelAt(5, 5), 0xFFFFFF00u);
+
+  // Corners of other widths at the destination (a sharper image drawn at
+  // another scale): each corner fills its own block, no more.
+  auto wide = Canvas(50, 40);
+  wide->DrawImage(*image, {dest, {0, 0, 9, 9}, {3, 3, 3, 3}, 255, true, Rect{5, 5, 4, 4}});
+  wide->Flush();
+  for (int y = 5; y < 10; ++y) {
+    for (int x = 5; x < 10; ++x) EXPECT_EQ(wide->PixelAt(x, y), 0xFFFF0000u) << x << "," << y;
+  }
+  EXPECT_EQ(wide->PixelAt(41, 31), 0xFFFFFF00u);
+  EXPECT_TRUE(PixelNear(wide->PixelAt(10, 10), 0xFFFFFFFF, 2)) << "the centre starts after the wider corner";
+  EXPECT_TRUE(PixelNear(wide->PixelAt(40, 30), 0xFFFFFFFF, 2)) << "and ends before the narrower one";
 }
 
 TEST_F(GdiplusRendererTest, ConstantAlphaAndColourAlphaBlendPremultiplied) {

@@ -1,7 +1,8 @@
-// Every text of the skin, in every language, fits the control that shows it:
-// the installer window and the message box are built from the shipped skin
-// with GDI+ and the skin's fonts, each page and panel is shown in turn, and
-// each visible text is measured against its control's text rectangle; a
+// Every text of the skin, in every language and at 100 %, 125 %, 150 % and
+// 200 %, fits the control that shows it: the installer window and the message
+// box are built from the shipped skin with GDI+ and the skin's fonts, each
+// page and panel is shown in turn, and each visible text is measured with the
+// font it is drawn with against its control's text rectangle on screen; a
 // control that leaves its container is a failure too. A failure names the
 // control, the text and both sizes.
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "ui/core/skin_manager.h"
 #include "ui/core/text_table.h"
 #include "ui/package/resource_package.h"
+#include "ui/platform/scaled_renderer.h"
 #include "ui/testing/skin_test_util.h"
 #include "ui/win/gdiplus_renderer.h"
 #include "ui/win/test_images.h"
@@ -45,6 +47,8 @@ std::vector<std::pair<std::string, std::shared_ptr<const TextTable>>> Languages(
   return out;
 }
 
+constexpr uint32_t kDpis[] = {96, 120, 144, 192};
+
 // Tags of the window's tagged texts ({a}, {/a}, ...) take no room.
 std::wstring WithoutTags(std::wstring text) {
   for (size_t open = text.find(L'{'); open != std::wstring::npos; open = text.find(L'{', open)) {
@@ -65,7 +69,8 @@ class SkinFitTest : public ::testing::Test {
   static void TearDownTestSuite() { ReleaseResourcePackage(); }
 
   // Opens `file` in `language`; the window stays open for the checks.
-  void Open(const wchar_t* file, const std::shared_ptr<const TextTable>& table) {
+  void Open(const wchar_t* file, const std::shared_ptr<const TextTable>& table, uint32_t dpi) {
+    host_.SetDpiForTesting(dpi);
     wnd_ = std::make_unique<testing::TestWindow>(file);
     wnd_->GetManager().SetRenderer(&renderer_);
     wnd_->GetManager().SetTextTable(table);
@@ -111,9 +116,11 @@ class SkinFitTest : public ::testing::Test {
   }
 
   void CheckText(CLabelUI& label, const std::string& where) {
-    IFont* font = wnd_->GetManager().GetFont(label.GetFont());
-    ASSERT_NE(font, nullptr);
-    const Rect box = label.GetPos().Deflated(label.GetTextPadding());
+    IFont* treeFont = wnd_->GetManager().GetFont(label.GetFont());
+    ASSERT_NE(treeFont, nullptr);
+    const auto* scaled = RendererCast<ScaledFont>(*treeFont);
+    const IFont* font = scaled ? &scaled->Device() : treeFont;
+    const Rect box = wnd_->GetManager().GetScale().ToDevice(label.GetPos().Deflated(label.GetTextPadding()));
     const std::wstring text = label.IsShowHtml() ? WithoutTags(label.GetText()) : label.GetText();
     if (label.IsMultiLine()) {
       const Size need = renderer_.MeasureText(text, *font, box.Width(), label.GetTextStyle() | kTextWordBreak);
@@ -148,9 +155,11 @@ std::wstring Formatted(const std::shared_ptr<const TextTable>& table, std::wstri
 }
 
 TEST_F(SkinFitTest, EveryTextOfTheInstallerWindowFitsInEveryLanguage) {
-  for (const auto& [tag, table] : Languages()) {
+  for (uint32_t dpi : kDpis)
+  for (const auto& [language, table] : Languages()) {
+    const std::string tag = language + " at " + std::to_string(dpi) + " DPI";
     SCOPED_TRACE(tag);
-    Open(L"Xml\\inst\\wnd.xml", table);
+    Open(L"Xml\\inst\\wnd.xml", table, dpi);
     // The machine check's three panels, under each of the introduction's pictures.
     Select(L"tab_main", 0);
     for (int panel = 0; panel < 3; ++panel) {
@@ -172,7 +181,7 @@ TEST_F(SkinFitTest, EveryTextOfTheInstallerWindowFitsInEveryLanguage) {
     CheckShown(tag + " options page");
     // Opened as the window opens it: the panel shown and the window grown to its maximum.
     Find(L"vl_custom_install")->SetVisible(true);
-    const Size grown = wnd_->GetManager().Attributes().maxInfo;
+    const Size grown = wnd_->GetManager().GetScale().ToDevice(wnd_->GetManager().Attributes().maxInfo);
     host_.SetWindowPos(wnd_->GetHWND(), 0, 0, grown.cx, grown.cy, kSwpNoMove | kSwpNoZOrder | kSwpNoActivate);
     wnd_->GetManager().GetRoot()->SetAttribute(L"style", L"bg_dropdown");
     SkinManager::PumpPending(host_);
@@ -198,7 +207,7 @@ TEST_F(SkinFitTest, EveryTextOfTheInstallerWindowFitsInEveryLanguage) {
     CheckShown(tag + " install failed");
     Close();
   }
-  EXPECT_GT(checkedTexts_, 500);
+  EXPECT_GT(checkedTexts_, 2000);
 }
 
 TEST_F(SkinFitTest, EveryMessageBoxFitsInEveryLanguage) {
@@ -208,7 +217,9 @@ TEST_F(SkinFitTest, EveryMessageBoxFitsInEveryLanguage) {
     const wchar_t* button0;
     const wchar_t* button1;
   };
-  for (const auto& [tag, table] : Languages()) {
+  for (uint32_t dpi : kDpis)
+  for (const auto& [language, table] : Languages()) {
+    const std::string tag = language + " at " + std::to_string(dpi) + " DPI";
     SCOPED_TRACE(tag);
     const Box boxes[] = {
         {L"提示", L"您确定退出应用安装程序？", L"确认", L"取消"},
@@ -216,7 +227,7 @@ TEST_F(SkinFitTest, EveryMessageBoxFitsInEveryLanguage) {
         {L"提示", L"获取安装配置失败，请检查网络后重试。", L"确认", nullptr},
     };
     for (const Box& box : boxes) {
-      Open(L"xml\\msgbox.xml", table);
+      Open(L"xml\\msgbox.xml", table, dpi);
       const auto shown = [&](const wchar_t* text) { return std::wstring(wnd_->GetManager().Translate(text)); };
       SetText(L"lbl_caption", shown(box.caption));
       Find(L"lbl_caption")->SetVisible(true);
