@@ -66,7 +66,7 @@ step "win32: build and test under Wine"
 build win32
 # One X server and one Wine server for every Windows test.
 display=:$((90 + RANDOM % 9))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 2560x1600x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill $xvfb_pid 2>/dev/null; . scripts/wine-env.sh; wineserver -k 2>/dev/null' EXIT
 export DISPLAY=$display
