@@ -143,7 +143,7 @@ class ReportingBox : public installer::CMessageBoxWnd {
     m_pm.UpdateLayout();
     for (const wchar_t* name : {L"btn0", L"btn1", L"btn_close", L"lbl_caption", L"lbl_text"}) {
       if (CControlUI* c = m_pm.FindByName(name)) {
-        Out("boxcontrol " + Utf8(name) + " " + RectText(ToScreen(c->GetPos(), window)));
+        Out("boxcontrol " + Utf8(name) + " " + RectText(ToScreen(m_pm.GetScale().ToDevice(c->GetPos()), window)));
       }
     }
     Out("boxready");
@@ -168,7 +168,10 @@ class PreviewWnd : public WindowImplBaseNew {
         failed = true;
       }
     }
-    if (options_.size.cx > 0) ResizeClient(options_.size.cx, options_.size.cy);
+    if (options_.size.cx > 0) {
+      const Size size = m_pm.GetScale().ToDevice(options_.size);
+      ResizeClient(size.cx, size.cy);
+    }
     m_pm.UpdateLayout(true);
     return !failed;
   }
@@ -300,7 +303,7 @@ class PreviewWnd : public WindowImplBaseNew {
     std::wstring name = control->GetName();
     if (name.empty() && control->GetInterface(L"Gif")) name = L"@" + std::wstring(control->GetClass());
     if (!name.empty()) {
-      Out("control " + Utf8(name) + " " + RectText(ToScreen(control->GetPos(), window)) + " " +
+      Out("control " + Utf8(name) + " " + RectText(ToScreen(m_pm.GetScale().ToDevice(control->GetPos()), window)) + " " +
           (control->IsVisibleInTree() ? "1" : "0"));
     }
     for (int i = 0; i < control->GetChildCount(); ++i) ReportControls(control->GetChildAt(i), window);
@@ -366,6 +369,7 @@ int Bench(WinHost& host, PreviewWnd& wnd, int runs) {
   const WindowHandle hwnd = wnd.GetHWND();
   const Rect client = host.GetClientRect(hwnd);
   const Size size{client.Width(), client.Height()};
+  const DpiScale& scale = wnd.GetManager().GetScale();
   host.SetFramePacingForTesting(false);
   // Each timed repaint goes to the screen as if its pixels had changed (and
   // without waiting for the next frame): the host forgets what it showed.
@@ -390,7 +394,7 @@ int Bench(WinHost& host, PreviewWnd& wnd, int runs) {
   // The parts the check page's animations repaint: the check bar (a GIF
   // frame) and the introduction picture (a fade step).
   auto partRepaint = [&](const CControlUI* control) {
-    const Rect part = control ? control->GetPos() : Rect{};
+    const Rect part = control ? scale.ToDevice(control->GetPos()) : Rect{};
     return Time(runs, [&] { repaint(&part); });
   };
   const auto bar = partRepaint(wnd.FindGif());
@@ -403,7 +407,7 @@ int Bench(WinHost& host, PreviewWnd& wnd, int runs) {
     offscreen.Flush();
   });
   const auto present = Time(runs, [&] { PresentLayered(hwnd, offscreen, all); });
-  const Rect barRect = wnd.FindGif() ? wnd.FindGif()->GetPos() : Rect{};
+  const Rect barRect = wnd.FindGif() ? scale.ToDevice(wnd.FindGif()->GetPos()) : Rect{};
   const auto barDraw = Time(runs, [&] {
     offscreen.Clear(barRect);
     offscreen.PushClip(barRect);
@@ -416,16 +420,16 @@ int Bench(WinHost& host, PreviewWnd& wnd, int runs) {
     offscreen.FillRect(all, 0xFFFFFFFF);
     offscreen.Flush();
   });
-  std::printf("installer window %dx%d, %d runs each\n", size.cx, size.cy, runs);
+  std::printf("installer window %dx%d at %u DPI, %d runs each\n", size.cx, size.cy, scale.Dpi(), runs);
   std::printf("full repaint (invalidate, the host's paint, draw tree, UpdateLayeredWindow): mean %.2f ms, best %.2f ms"
               " (target: mean at most 8 ms)\n",
               full.first, full.second);
   std::printf("full repaint that changed no pixel (drawn, compared, not pushed): mean %.2f ms; %d of %d not pushed\n",
               unchanged.first, skipped, runs);
   std::printf("  draw of the control tree only:      mean %.2f ms, best %.2f ms\n", draw.first, draw.second);
-  const Rect barPart = wnd.FindGif() ? wnd.FindGif()->GetPos() : Rect{};
+  const Rect barPart = barRect;
   const CControlUI* intro = wnd.GetManager().FindByName(L"seq_introduce_check");
-  const Rect picturePart = intro ? intro->GetPos() : Rect{};
+  const Rect picturePart = intro ? scale.ToDevice(intro->GetPos()) : Rect{};
   auto share = [&](const Rect& r) {
     return 100.0 * r.Width() * r.Height() / std::max(1, size.cx * size.cy);
   };
@@ -513,6 +517,12 @@ int Run(const Options& options) {
 }  // namespace skinpreview
 
 int wmain(int argc, wchar_t** argv) {
+  // At the screen's own scale, as the installer (whose manifest says so).
+  using SetAwarenessFn = BOOL(WINAPI*)(HANDLE);
+  if (const auto setAwareness = reinterpret_cast<SetAwarenessFn>(reinterpret_cast<void*>(
+          GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext")))) {
+    setAwareness(reinterpret_cast<HANDLE>(static_cast<intptr_t>(-4)));  // per monitor, v2
+  }
   skinpreview::Options options;
   if (!skinpreview::ParseOptions(argc, argv, options)) {
     std::fprintf(stderr, "usage: qira_skinpreview FILE [STEP...] [--size W,H] [--hold MS] [--boxes N] "

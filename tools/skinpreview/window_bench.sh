@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Figures of the installer window on the real Windows host under Wine: full
 # and partial repaints, the CPU the check page's animations (the fading
-# introduction pictures and the check bar) cost while the window is up, and
-# the start-up to the visible window against Wine's notepad.
+# introduction pictures and the check bar) cost while the window is up, both
+# at 96 DPI and at 192 DPI (the prefix's LogPixels, put back after), and the
+# start-up to the visible window against Wine's notepad (at 96 DPI).
 # usage: window_bench.sh qira_skinpreview.exe [SECONDS [QIRASetup.exe]]
 # The start-up is the installer's own when it is given (no service answers
 # it here: the window opens and its check fails), the preview's otherwise.
 set -uo pipefail
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 2560x1600x24" "$0" "$@"
 fi
 preview=$1 seconds=${2:-30} installer=${3:-}
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -17,7 +18,32 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 wine cmd /c exit </dev/null >/dev/null 2>&1
 wnd='Xml\inst\wnd.xml'
 
-wine "$preview" "$wnd" --bench 50 </dev/null 2>/dev/null | tr -d '\r' | grep -Ev '^(window|control|ready)'
+screen_dpi() {  # DPI: the prefix's screen at DPI (96: no value, the default)
+  if [ "$1" = 96 ]; then
+    wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1
+  else
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  fi
+}
+trap 'screen_dpi 96' EXIT
+repaint_bench() {  # prints the figures, sets full_mean
+  local out
+  out=$(wine "$preview" "$wnd" --bench 50 </dev/null 2>/dev/null | tr -d '\r' | grep -Ev '^(window|control|ready)')
+  echo "$out"
+  full_mean=$(echo "$out" | sed -n 's/^full repaint (invalidate.*: mean \([0-9.]*\) ms.*/\1/p')
+}
+repaint_bench
+full96=$full_mean
+screen_dpi 192
+echo "at 192 DPI (four times the pixels):"
+figures=$(mktemp)
+repaint_bench >"$figures"
+sed 's/^/  /' "$figures"
+rm -f "$figures"
+full192=$full_mean
+screen_dpi 96
+awk -v a="$full96" -v b="$full192" \
+  'BEGIN { if (a > 0) printf "full repaint at 192 DPI / at 96 DPI: %.2f (target: at most 2.5)\n", b / a }'
 
 # The CPU of the Windows process as it sees it (GetProcessTimes) and as Linux
 # sees the Wine process (/proc), over the same run; then the same page with
@@ -46,6 +72,9 @@ ours_cpu=$cpu_percent
 cpu_run "reference, every frame through the window (--no-patch)" --no-patch
 awk -v o="$ours_cpu" -v r="$cpu_percent" \
   'BEGIN { if (r > 0) printf "  check page / reference: %.2f\n", o / r }'
+screen_dpi 192
+cpu_run "check page animations at 192 DPI (target: at most 3% of a core)"
+screen_dpi 96
 
 # Start-up to the visible window, against Wine's own notepad in the same run:
 # from the launch until the window is mapped and visible (xdotool), the
