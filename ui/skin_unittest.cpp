@@ -16,6 +16,8 @@
 #include "ui/control/label.h"
 #include "ui/control/progress.h"
 #include "ui/control/rich_edit.h"
+#include "ui/core/accessible_tree.h"
+#include "ui/core/accessible_window.h"
 #include "ui/markup/markup_builder.h"
 #include "ui/package/resource_package.h"
 #include "ui/package/zip_archive.h"
@@ -401,9 +403,10 @@ class SkinDpiTest : public SkinTest {
     if (at96.kind == DrawRecord::Kind::kText) want.font.size = scale.LengthDown(at96.font.size);
     if (!at96.image.empty()) want.image = SkinManager::HighResolutionPath(at96.image);
     if (at96.kind == DrawRecord::Kind::kImage) {
-      const auto twice = [](const Rect& r) { return Rect{r.left * 2, r.top * 2, r.right * 2, r.bottom * 2}; };
-      want.source = twice(at96.source);
-      want.corner = at96.stretch ? twice(at96.corner) : Rect{};
+      // Below 200 % the 2x images are shrunk to the window's scale once.
+      const DpiScale image(std::min(scale.Dpi(), 192u));
+      want.source = image.ToDevice(at96.source);
+      want.corner = at96.stretch ? image.LengthsToDevice(at96.corner) : Rect{};
       want.destCorner = at96.stretch ? scale.LengthsToDevice(at96.corner) : Rect{};
       want.stretch = true;
       if (!at96.stretch) {
@@ -478,6 +481,16 @@ TEST_F(SkinDpiTest, ClicksAtScaledPositionsHitTheSameControls) {
     });
     EXPECT_TRUE(clicked) << base::WideToUtf8(name);
   }
+  // A screen reader is told where the controls are on screen.
+  AccessibleWindow reader(wnd.GetManager(), AccRole::kClient, L"");
+  const std::vector<AccessibleItem> told = reader.Items();
+  const std::vector<AccessibleItem> tree = BuildAccessibleItems(wnd.GetManager(), false);
+  ASSERT_EQ(told.size(), tree.size());
+  ASSERT_FALSE(told.empty());
+  for (size_t i = 0; i < told.size(); ++i) EXPECT_EQ(told[i].rect, DpiScale(192).ToDevice(tree[i].rect));
+  EXPECT_EQ(reader.ClientRect(), (Rect{0, 0, 1638, 1148}));
+  reader.Disconnect();
+
   // The caption band in scaled pixels starts a move; a control in it does not.
   const int32_t before = host.MoveStarts(wnd.GetHWND());
   host.PostLButtonDown(wnd.GetHWND(), {1638 / 2, 20});

@@ -517,11 +517,22 @@ std::shared_ptr<IImage> SkinManager::LoadImage(const std::wstring& file) {
   const std::wstring sharp = HighResolutionPath(file);
   if (!sharp.empty()) {
     if (auto image = DecodeFile(sharp, true); image && image->Width() % 2 == 0 && image->Height() % 2 == 0) {
-      return std::make_shared<ScaledImage>(std::move(image), 2);
+      return AtWindowScale(std::move(image));
     }
   }
   auto image = DecodeFile(file, false);
-  return image ? std::make_shared<ScaledImage>(std::move(image), 1) : nullptr;
+  return image ? std::make_shared<ScaledImage>(std::move(image), DpiScale()) : nullptr;
+}
+
+std::shared_ptr<IImage> SkinManager::AtWindowScale(std::shared_ptr<IImage> sharp) {
+  const DpiScale twice(2 * DpiScale::kDefaultDpi);
+  if (m_scale.Dpi() < twice.Dpi()) {
+    const Size tree{sharp->Width() / 2, sharp->Height() / 2};
+    if (auto shrunk = GetDeviceRenderer()->ShrinkImage(*sharp, m_scale.ToDevice(tree))) {
+      return std::make_shared<ScaledImage>(std::move(shrunk), m_scale);
+    }
+  }
+  return std::make_shared<ScaledImage>(std::move(sharp), twice);
 }
 
 std::shared_ptr<IImage> SkinManager::DecodeFile(const std::wstring& file, bool quiet) {
@@ -558,9 +569,12 @@ std::vector<AnimationFrame> SkinManager::GetAnimation(std::wstring_view path) {
     const bool whole = !frames.empty() && std::all_of(frames.begin(), frames.end(), [](const AnimationFrame& f) {
       return f.image && f.image->Width() % 2 == 0 && f.image->Height() % 2 == 0;
     });
-    if (whole) return WrapScaledFrames(std::move(frames), 2);
+    if (whole) {
+      for (AnimationFrame& frame : frames) frame.image = AtWindowScale(std::move(frame.image));
+      return frames;
+    }
   }
-  return WrapScaledFrames(decode(file), 1);
+  return WrapScaledFrames(decode(file), DpiScale());
 }
 
 void SkinManager::SetInitSize(Size size) {

@@ -275,6 +275,9 @@ class SkinManager {
   Point TreePoint(LParam lParam) const;
   std::shared_ptr<IImage> LoadImage(const std::wstring& file);
   std::shared_ptr<IImage> DecodeFile(const std::wstring& file, bool quiet);
+  // A 2x image for this window: below 200 % shrunk once to the window's
+  // scale, so that every draw of it is a copy; at 200 % and above as it is.
+  std::shared_ptr<IImage> AtWindowScale(std::shared_ptr<IImage> sharp);
   bool OnDpiChanged(WParam wParam, LParam lParam);
   void NotifyDpiChanged(CControlUI* control);
   // The tree, then the focus ring over it.

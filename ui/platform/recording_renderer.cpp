@@ -86,6 +86,11 @@ std::shared_ptr<IImage> RecordingRenderer::DecodeImage(std::span<const uint8_t> 
   return std::make_shared<RecordedImage>(std::wstring(name), header->width, header->height, header->alpha);
 }
 
+std::shared_ptr<IImage> RecordingRenderer::ShrinkImage(const IImage& image, Size size) {
+  if (size.cx <= 0 || size.cy <= 0 || size.cx > image.Width() || size.cy > image.Height()) return nullptr;
+  return std::make_shared<RecordedImage>(image.Name(), size.cx, size.cy, image.HasAlpha());
+}
+
 std::vector<AnimationFrame> RecordingRenderer::DecodeAnimation(std::span<const uint8_t> bytes,
                                                                std::wstring_view name) {
   std::vector<AnimationFrame> frames;

@@ -80,6 +80,8 @@ class RecordingRenderer : public IRenderer {
   std::shared_ptr<IFont> CreateFont(const FontSpec& spec) override;
   Size MeasureText(std::wstring_view text, const IFont& font, int32_t maxWidth, uint32_t format) override;
   std::unique_ptr<ICanvas> CreateCanvas(Size size) override;
+  // The same name at the new size.
+  std::shared_ptr<IImage> ShrinkImage(const IImage& image, Size size) override;
 };
 
 }  // namespace SkinUI

@@ -129,6 +129,10 @@ class IRenderer {
   virtual Size MeasureText(std::wstring_view text, const IFont& font, int32_t maxWidth, uint32_t format) = 0;
   // An off-screen canvas of the given size, cleared to transparent.
   virtual std::unique_ptr<ICanvas> CreateCanvas(Size size) = 0;
+  // A copy of one of this renderer's images at `size`, no larger either way,
+  // shrunk with an area filter (ui/platform/resample.h); null when it cannot
+  // be made.
+  virtual std::shared_ptr<IImage> ShrinkImage(const IImage& image, Size size) = 0;
 };
 
 }  // namespace SkinUI

@@ -3,18 +3,10 @@
 #include <algorithm>
 
 namespace SkinUI {
-namespace {
-
-Rect Times(const Rect& r, int32_t factor) {
-  return {r.left * factor, r.top * factor, r.right * factor, r.bottom * factor};
-}
-
-}  // namespace
-
 void ScaledCanvas::DrawImage(const IImage& image, const ImageDraw& draw) {
   const auto* scaled = RendererCast<ScaledImage>(image);
   const IImage& device = scaled ? scaled->Device() : image;
-  const int32_t factor = scaled ? scaled->Factor() : 1;
+  const DpiScale imageScale = scaled ? scaled->Scale() : DpiScale();
   const Rect bounds{0, 0, image.Width(), image.Height()};
   const Rect source = draw.source.IsEmpty() ? bounds : draw.source.Intersect(bounds);
   if (source.IsEmpty() || draw.dest.IsEmpty()) return;
@@ -28,11 +20,11 @@ void ScaledCanvas::DrawImage(const IImage& image, const ImageDraw& draw) {
     const int32_t w = std::min(source.Width(), draw.dest.Width());
     const int32_t h = std::min(source.Height(), draw.dest.Height());
     out.dest = m_scale.ToDevice(Rect{draw.dest.left, draw.dest.top, draw.dest.left + w, draw.dest.top + h});
-    out.source = Times({source.left, source.top, source.left + w, source.top + h}, factor);
+    out.source = imageScale.ToDevice(Rect{source.left, source.top, source.left + w, source.top + h});
   } else {
     out.dest = m_scale.ToDevice(draw.dest);
-    out.source = Times(source, factor);
-    out.corner = Times(draw.corner, factor);
+    out.source = imageScale.ToDevice(source);
+    out.corner = imageScale.LengthsToDevice(draw.corner);
     // Corners keep their size in tree units, so they grow with the DPI
     // while staying drawn from the sharper image.
     out.destCorner = m_scale.LengthsToDevice(draw.destCorner.value_or(draw.corner));
@@ -53,11 +45,11 @@ void ScaledCanvas::DrawCanvas(const ICanvas& source, const Rect& dest, uint8_t a
 
 std::shared_ptr<IImage> ScaledRenderer::DecodeImage(std::span<const uint8_t> bytes, std::wstring_view name) {
   std::shared_ptr<IImage> device = m_device->DecodeImage(bytes, name);
-  return device ? std::make_shared<ScaledImage>(std::move(device), 1) : nullptr;
+  return device ? std::make_shared<ScaledImage>(std::move(device), DpiScale()) : nullptr;
 }
 
 std::vector<AnimationFrame> ScaledRenderer::DecodeAnimation(std::span<const uint8_t> bytes, std::wstring_view name) {
-  return WrapScaledFrames(m_device->DecodeAnimation(bytes, name), 1);
+  return WrapScaledFrames(m_device->DecodeAnimation(bytes, name), DpiScale());
 }
 
 std::shared_ptr<IFont> ScaledRenderer::CreateFont(const FontSpec& spec) {
@@ -91,9 +83,9 @@ std::unique_ptr<ICanvas> ScaledRenderer::CreateCanvas(Size size) {
   return std::make_unique<ScaledCanvas>(std::move(device), m_scale);
 }
 
-std::vector<AnimationFrame> WrapScaledFrames(std::vector<AnimationFrame> frames, int32_t factor) {
+std::vector<AnimationFrame> WrapScaledFrames(std::vector<AnimationFrame> frames, DpiScale scale) {
   for (AnimationFrame& frame : frames) {
-    if (frame.image) frame.image = std::make_shared<ScaledImage>(std::move(frame.image), factor);
+    if (frame.image) frame.image = std::make_shared<ScaledImage>(std::move(frame.image), scale);
   }
   return frames;
 }

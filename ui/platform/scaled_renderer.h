@@ -14,23 +14,25 @@
 
 namespace SkinUI {
 
-// An image of tree size over a device image holding `factor` device image
-// pixels per tree pixel (2 for a high-resolution version, 1 for a plain one).
+// An image of tree size over a device image drawn at `scale`: a tree pixel
+// of the image is the device image's part scale.ToDevice() gives (a 2x
+// version at 192 DPI, a plain one at 96, one shrunk to a window's DPI at
+// that DPI).
 class ScaledImage : public IImage {
  public:
   static constexpr RendererKind kKind = RendererKind::kScaled;
-  ScaledImage(std::shared_ptr<IImage> device, int32_t factor) : m_device(std::move(device)), m_factor(factor) {}
+  ScaledImage(std::shared_ptr<IImage> device, DpiScale scale) : m_device(std::move(device)), m_scale(scale) {}
   RendererKind Kind() const override { return kKind; }
-  int32_t Width() const override { return m_device->Width() / m_factor; }
-  int32_t Height() const override { return m_device->Height() / m_factor; }
+  int32_t Width() const override { return m_scale.TreeCoordinate(m_device->Width()); }
+  int32_t Height() const override { return m_scale.TreeCoordinate(m_device->Height()); }
   bool HasAlpha() const override { return m_device->HasAlpha(); }
   const std::wstring& Name() const override { return m_device->Name(); }
   const IImage& Device() const { return *m_device; }
-  int32_t Factor() const { return m_factor; }
+  const DpiScale& Scale() const { return m_scale; }
 
  private:
   std::shared_ptr<IImage> m_device;
-  int32_t m_factor;
+  DpiScale m_scale;
 };
 
 // A font of tree size (what text is measured with) and its twin at the
@@ -96,6 +98,10 @@ class ScaledRenderer : public IRenderer {
   // scale where that is more.
   Size MeasureText(std::wstring_view text, const IFont& font, int32_t maxWidth, uint32_t format) override;
   std::unique_ptr<ICanvas> CreateCanvas(Size size) override;
+  // Only for the device renderer's own images.
+  std::shared_ptr<IImage> ShrinkImage(const IImage& image, Size size) override {
+    return image.Kind() == RendererKind::kScaled ? nullptr : m_device->ShrinkImage(image, size);
+  }
 
   IRenderer& Device() const { return *m_device; }
   const DpiScale& Scale() const { return m_scale; }
@@ -105,7 +111,7 @@ class ScaledRenderer : public IRenderer {
   DpiScale m_scale;
 };
 
-// Frames wrapped as images of tree size (`factor` as for ScaledImage).
-std::vector<AnimationFrame> WrapScaledFrames(std::vector<AnimationFrame> frames, int32_t factor);
+// Frames wrapped as images of tree size (`scale` as for ScaledImage).
+std::vector<AnimationFrame> WrapScaledFrames(std::vector<AnimationFrame> frames, DpiScale scale);
 
 }  // namespace SkinUI

@@ -29,6 +29,7 @@ class GdiplusRenderer final : public IRenderer {
   // A GdiplusCanvas. When the system refuses a bitmap of that size (or the
   // size is empty) the canvas is still returned and draws nothing.
   std::unique_ptr<ICanvas> CreateCanvas(Size size) override;
+  std::shared_ptr<IImage> ShrinkImage(const IImage& image, Size size) override;
 
  private:
   std::unique_ptr<GdiplusCanvas> measure_;  // 1x1 surface whose graphics measures text

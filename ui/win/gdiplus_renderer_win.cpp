@@ -4,6 +4,7 @@
 
 #include "common/log/log.h"
 #include "ui/platform/gif_frames.h"
+#include "ui/platform/resample.h"
 #include "ui/win/gdiplus_canvas.h"
 #include "ui/win/gdiplus_image.h"
 #include "ui/win/gdiplus_text.h"
@@ -20,6 +21,14 @@ std::shared_ptr<IImage> GdiplusRenderer::DecodeImage(std::span<const uint8_t> by
   // GDI+ decodes them.
   if (auto image = DecodePngImage(bytes, name)) return image;
   return DecodeGdiplusImage(bytes, name);
+}
+
+std::shared_ptr<IImage> GdiplusRenderer::ShrinkImage(const IImage& image, Size size) {
+  const auto* picture = RendererCast<GdiplusImage>(image);
+  if (!picture) return nullptr;
+  std::vector<uint32_t> pixels = ShrinkPremultiplied(picture->Pixels(), {picture->Width(), picture->Height()}, size);
+  if (pixels.empty()) return nullptr;
+  return GdiplusImage::FromPixels(std::move(pixels), size.cx, size.cy, picture->Name());
 }
 
 std::vector<AnimationFrame> GdiplusRenderer::DecodeAnimation(std::span<const uint8_t> bytes,
