@@ -1,17 +1,29 @@
 #!/usr/bin/python3
-"""Prints the installer's size against its 2 MiB target: the file, its PE
-sections, and the ten largest contributors from the link map (object files
-of the project, archive members of the libraries).
+"""Prints the installer's size against its target: 2 MiB and what the skin's
+2x images take in the packed skin, at most 2.5 MiB in all; then the PE
+sections and the ten largest contributors from the link map (object files of
+the project, archive members of the libraries).
 
-usage: program_size.py QIRASetup.exe QIRASetup.map
+usage: program_size.py QIRASetup.exe QIRASetup.map [skin.zip]
 """
 import collections
 import re
 import sys
+import zipfile
 
 import pefile
 
-TARGET = 2 << 20
+BASE = 2 << 20
+CEILING = 5 << 19  # 2.5 MiB
+
+
+def images_2x(skin_zip):
+    """Bytes the 2x images take in the packed skin: their data and headers."""
+    if not skin_zip:
+        return 0
+    with zipfile.ZipFile(skin_zip) as z:
+        return sum(i.compress_size + 76 + 2 * len(i.filename) for i in z.infolist()
+                   if i.filename.startswith("img2x/"))
 
 
 def contributors(map_path):
@@ -44,11 +56,13 @@ def name(obj):
     return obj.split("/")[-1]
 
 
-def main(exe, map_path):
+def main(exe, map_path, skin_zip=None):
     data = open(exe, "rb").read()
     pe = pefile.PE(data=data)
-    print(f"program size: {len(data)} bytes ({len(data) / (1 << 20):.2f} MiB), "
-          f"target at most {TARGET} bytes (2 MiB): {'met' if len(data) <= TARGET else 'NOT met'}")
+    sharp = images_2x(skin_zip)
+    target = min(BASE + sharp, CEILING)
+    print(f"program size: {len(data)} bytes ({len(data) / (1 << 20):.2f} MiB), target at most {target} bytes "
+          f"(2 MiB and {sharp} bytes of 2x images, at most 2.5 MiB): {'met' if len(data) <= target else 'NOT met'}")
     for s in pe.sections:
         section = s.Name.rstrip(b"\0").decode()
         print(f"  section {section:10s} {s.SizeOfRawData:9d} bytes")
@@ -58,4 +72,4 @@ def main(exe, map_path):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:3])
+    main(*sys.argv[1:4])

@@ -9,4 +9,5 @@ if [ ! -f "$win32/build.ninja" ]; then
   exit 0
 fi
 cmake --build "$win32" -j2 --target QIRASetup >/dev/null
-exec /usr/bin/python3 "$root/scripts/program_size.py" "$win32/app/QIRASetup.exe" "$win32/app/QIRASetup.map"
+exec /usr/bin/python3 "$root/scripts/program_size.py" "$win32/app/QIRASetup.exe" "$win32/app/QIRASetup.map" \
+  "$win32/skin/skin.zip"
