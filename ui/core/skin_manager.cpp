@@ -10,6 +10,7 @@
 #include "ui/core/focus_order.h"
 #include "ui/core/image_prefetch.h"
 #include "ui/package/resource_package.h"
+#include "ui/platform/image_header.h"
 #include "ui/platform/scaled_renderer.h"
 
 namespace SkinUI {
@@ -512,16 +513,27 @@ std::shared_ptr<IImage> SkinManager::GetImage(std::wstring_view path) {
 
 std::shared_ptr<IImage> SkinManager::LoadImage(const std::wstring& file) {
   if (m_scale.IsIdentity()) return DecodeFile(file, false);
-  // The 2x version where the skin has one of exactly twice the size (its
-  // tree size is then whole), else the 1x image, enlarged when drawn.
+  // The 2x version where the skin has one of exactly twice the 1x image's
+  // size, else the 1x image, enlarged when drawn.
   const std::wstring sharp = HighResolutionPath(file);
   if (!sharp.empty()) {
-    if (auto image = DecodeFile(sharp, true); image && image->Width() % 2 == 0 && image->Height() % 2 == 0) {
+    if (auto image = DecodeFile(sharp, true); image && IsTwiceTheSize(*image, file)) {
       return AtWindowScale(std::move(image));
     }
   }
   auto image = DecodeFile(file, false);
   return image ? std::make_shared<ScaledImage>(std::move(image), DpiScale()) : nullptr;
+}
+
+bool SkinManager::IsTwiceTheSize(const IImage& sharp, const std::wstring& file) {
+  if (sharp.Width() % 2 != 0 || sharp.Height() % 2 != 0) return false;
+  const auto bytes = ReadResourceFile(file);
+  const auto header = bytes ? ReadImageHeader(*bytes) : std::nullopt;
+  // Without a 1x image to compare with, an even size will do.
+  if (!header) return true;
+  if (header->width * 2 == sharp.Width() && header->height * 2 == sharp.Height()) return true;
+  PLOG_WARNING << "2x image " << sharp.Name() << " is not twice the size of " << file << ": not used";
+  return false;
 }
 
 std::shared_ptr<IImage> SkinManager::AtWindowScale(std::shared_ptr<IImage> sharp) {
@@ -566,8 +578,8 @@ std::vector<AnimationFrame> SkinManager::GetAnimation(std::wstring_view path) {
   if (m_scale.IsIdentity()) return decode(file);
   if (const std::wstring sharp = HighResolutionPath(file); !sharp.empty()) {
     std::vector<AnimationFrame> frames = decode(sharp);
-    const bool whole = !frames.empty() && std::all_of(frames.begin(), frames.end(), [](const AnimationFrame& f) {
-      return f.image && f.image->Width() % 2 == 0 && f.image->Height() % 2 == 0;
+    const bool whole = !frames.empty() && std::all_of(frames.begin(), frames.end(), [&](const AnimationFrame& f) {
+      return f.image && IsTwiceTheSize(*f.image, file);
     });
     if (whole) {
       for (AnimationFrame& frame : frames) frame.image = AtWindowScale(std::move(frame.image));

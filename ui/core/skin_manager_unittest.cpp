@@ -7,6 +7,7 @@
 #include "ui/control/button.h"
 #include "ui/control/container.h"
 #include "ui/testing/skin_test_util.h"
+#include "ui/testing/zip_writer.h"
 
 namespace SkinUI {
 namespace {
@@ -216,6 +217,51 @@ TEST(WindowlessManagerTest, TimersNeedAWindow) {
   CControlUI* raw = root.get();
   pm.AttachDialog(std::move(root));
   EXPECT_FALSE(pm.SetControlTimer(raw, 1, 10));
+}
+
+
+// Above 96 DPI a window draws each image from its 2x version when the skin
+// has one of exactly twice the size, else the 1x image enlarged; a 2x image
+// of the wrong size is not used.
+TEST(ImagesAtScaleTest, TheSharpVersionWhereTheSkinHasARightOne) {
+  UsePackage({{"xml/t.xml",
+               "<Window size=\"100,60\"><VerticalLayout>"
+               "<Control name=\"a\" bkimage=\"img/a.png\" height=\"20\"/>"
+               "<Control name=\"b\" bkimage=\"img/b.png\" height=\"20\"/>"
+               "<Control name=\"c\" bkimage=\"img/c.png\" height=\"20\"/>"
+               "</VerticalLayout></Window>"},
+              {"img/a.png", testing::FakePng(10, 6)},
+              {"img2x/a.png", testing::FakePng(20, 12)},
+              {"img/b.png", testing::FakePng(10, 6)},
+              {"img/c.png", testing::FakePng(10, 6)},
+              {"img2x/c.png", testing::FakePng(22, 12)}});
+  struct Case {
+    uint32_t dpi;
+    std::wstring a, b, c;
+    Rect aSource, bSource;
+  } cases[] = {
+      {96, L"img/a.png", L"img/b.png", L"img/c.png", {0, 0, 10, 6}, {0, 0, 10, 6}},
+      {144, L"img2x/a.png", L"img/b.png", L"img/c.png", {0, 0, 15, 9}, {0, 0, 10, 6}},
+      {192, L"img2x/a.png", L"img/b.png", L"img/c.png", {0, 0, 20, 12}, {0, 0, 10, 6}},
+  };
+  for (const Case& c : cases) {
+    HeadlessHost host{HeadlessHost::Clock::kVirtual};
+    host.SetDpiForTesting(c.dpi);
+    TestWindow wnd{L"xml/t.xml"};
+    ASSERT_TRUE(wnd.CreateOn(host));
+    SkinManager::PumpPending(host);
+    const auto images = testing::RecordsOf(host.LastFrame(wnd.GetHWND()), DrawRecord::Kind::kImage);
+    ASSERT_EQ(images.size(), 3u) << c.dpi;
+    EXPECT_EQ(images[0].image, c.a) << c.dpi;
+    EXPECT_EQ(images[0].source, c.aSource) << c.dpi;
+    EXPECT_EQ(images[1].image, c.b) << c.dpi;
+    EXPECT_EQ(images[1].source, c.bSource) << c.dpi;
+    EXPECT_EQ(images[2].image, c.c) << c.dpi;
+    const DpiScale scale(c.dpi);
+    EXPECT_EQ(images[1].rect, scale.ToDevice(Rect{0, 20, 100, 40})) << c.dpi;
+    wnd.Close(0);
+    SkinManager::PumpPending(host);
+  }
 }
 
 }  // namespace
