@@ -49,6 +49,9 @@ awk -v a="$full96" -v b="$full192" \
 # sees the Wine process (/proc), over the same run; then the same page with
 # every frame pushed through the window itself (no patch over small changes),
 # the reference measured in the same run.
+# The mouse rests away from the window: under it, changes go to the window
+# rather than through the patch (a click on the patch could be lost).
+xdotool mousemove 0 0 >/dev/null 2>&1 || true
 cpu_run() {  # LABEL [EXTRA ARGS...]: prints the figures, sets cpu_percent
   local label=$1; shift
   local out pid t0 t1 s0 s1

@@ -578,9 +578,9 @@ std::vector<AnimationFrame> SkinManager::GetAnimation(std::wstring_view path) {
   if (m_scale.IsIdentity()) return decode(file);
   if (const std::wstring sharp = HighResolutionPath(file); !sharp.empty()) {
     std::vector<AnimationFrame> frames = decode(sharp);
-    const bool whole = !frames.empty() && std::all_of(frames.begin(), frames.end(), [&](const AnimationFrame& f) {
-      return f.image && IsTwiceTheSize(*f.image, file);
-    });
+    // The frames of an animation all have its size.
+    const bool whole = !frames.empty() && frames.front().image && IsTwiceTheSize(*frames.front().image, file) &&
+                       std::all_of(frames.begin(), frames.end(), [](const AnimationFrame& f) { return f.image; });
     if (whole) {
       for (AnimationFrame& frame : frames) frame.image = AtWindowScale(std::move(frame.image));
       return frames;

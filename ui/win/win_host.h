@@ -149,6 +149,8 @@ class WinHost final : public IWindowHost {
   Rect TakeDownPatch(WinWindowData& data);
   // A layered window about to move, change size or hide leaves no patch behind.
   void WindowPosChanging(WinWindowData& data, const ::tagWINDOWPOS& pos);
+  // The mouse at a client point of the window: no patch stays under it.
+  void MouseMoved(WinWindowData& data, Point client);
   bool RegisterPatchClass();
   // Asks for a paint of what is pending: a layered window's own paint message
   // (once until it arrives), the system's invalidation otherwise.

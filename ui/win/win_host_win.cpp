@@ -1,5 +1,7 @@
 #include "ui/win/win_host.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 
 #include "common/log/log.h"
@@ -113,6 +115,9 @@ void TrackLeave(WinWindowData& data) {
 
 struct WinHostAccess {
   static void Forget(WinWindowData* data) { data->host->Forget(data); }
+  static void MouseMoved(WinWindowData* data, LPARAM lParam) {
+    data->host->MouseMoved(*data, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+  }
   static void WindowPosChanging(WinWindowData* data, const WINDOWPOS& pos) {
     data->host->WindowPosChanging(*data, pos);
   }
@@ -173,7 +178,10 @@ LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   }
   WinWindowData* data = DataOf(hwnd);
   if (!data) return DefWindowProcW(hwnd, message, wParam, lParam);
-  if (message == WM_MOUSEMOVE) TrackLeave(*data);
+  if (message == WM_MOUSEMOVE) {
+    TrackLeave(*data);
+    WinHostAccess::MouseMoved(data, lParam);
+  }
   if (message == WM_MOUSELEAVE) data->trackingLeave = false;
   if ((message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
       message == WM_MOUSELEAVE) {
@@ -672,7 +680,14 @@ bool WinHost::Present(WinWindowData& data, void* paintDc, const GdiplusCanvas& b
   }
   FramePatch::Pushes pushes;
   if (patching_ && data.patch && ::IsWindowVisible(hwnd) && !::IsIconic(hwnd) && data.patch->MayShow()) {
-    const auto opaque = [&back](const Rect& r) { return AllOpaque(back.Pixels(), back.GetSize(), r); };
+    // Never under the mouse: under Wine a click on the patch can be lost
+    // instead of reaching the window below (seen over a message box's
+    // button), so what changes under the mouse goes to the window.
+    POINT cursor{};
+    const bool pointed = ::GetCursorPos(&cursor) && ScreenToClient(hwnd, &cursor);
+    const auto opaque = [&](const Rect& r) {
+      return !(pointed && r.Contains({cursor.x, cursor.y})) && AllOpaque(back.Pixels(), back.GetSize(), r);
+    };
     pushes = data.route.Route(dirty, dirtyInPatch, back.GetSize(), opaque);
   } else {
     // The patch goes once the window has taken its pixels (below).
@@ -699,6 +714,14 @@ bool WinHost::Present(WinWindowData& data, void* paintDc, const GdiplusCanvas& b
 Rect WinHost::TakeDownPatch(WinWindowData& data) {
   if (data.patch) data.patch->Hide();
   return data.route.Retire();
+}
+
+void WinHost::MouseMoved(WinWindowData& data, Point client) {
+  // The mouse came over the patch (its moves pass through to the window):
+  // the window takes the patch's pixels, so that a click there reaches it.
+  if (!data.route.Box().Contains(client)) return;
+  const Rect stale = TakeDownPatch(data);
+  if (!stale.IsEmpty() && data.back && !PresentLayered(data.hwnd, *data.back, stale)) data.shown.Forget();
 }
 
 void WinHost::WindowPosChanging(WinWindowData& data, const WINDOWPOS& pos) {

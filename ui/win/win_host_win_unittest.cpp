@@ -669,6 +669,15 @@ TEST_F(WinHostTest, LayeredWindowShowsSmallChangesThroughAPatch) {
   SetForegroundWindow(static_cast<HWND>(hwnd));
   ASSERT_TRUE(ClickUntilArrived(proc, 400, 354)) << "the click did not reach the window";
   EXPECT_EQ(PointFromParam(proc.Last(kMsgLButtonDown)->lParam), (Point{200, 154}));
+  // No patch lies under the mouse, not even while the bar goes on under it:
+  // a click there must reach the window.
+  EXPECT_FALSE(host_.PatchWindowForTesting(hwnd)) << "the mouse came over the patch";
+  animate(2);
+  EXPECT_FALSE(host_.PatchWindowForTesting(hwnd)) << "a change under the mouse went to the patch";
+  SetCursorPos(700, 700);
+  PumpFor(100);
+  animate(3);  // ends on the colour the move below expects
+  EXPECT_TRUE(host_.PatchWindowForTesting(hwnd)) << "away from the mouse the patch comes back";
 
   // The window moves: the patch is taken down first, and the window shows
   // the bar's latest pixels at its new place.
