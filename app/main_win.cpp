@@ -66,8 +66,13 @@ uint32_t ScreenDpi() {
 int RunInstaller(HINSTANCE instance) {
   // The first page's images decode on a thread of their own while COM waits
   // for the desktop and the window is made; the first paint takes them ready.
-  SkinUI::ImagePrefetch images(skin::EmbeddedPackage(), CWebInstWnd::FirstPaintImages(ScreenDpi()),
-                               SkinUI::DecodePngImage);
+  // Above 96 DPI they are the 2x images, shrunk here to the screen's scale.
+  const uint32_t dpi = ScreenDpi();
+  SkinUI::ImagePrefetch images(skin::EmbeddedPackage(), CWebInstWnd::FirstPaintImages(dpi),
+                               [dpi](std::span<const uint8_t> bytes, std::wstring_view name) {
+                                 return dpi > 96 ? SkinUI::DecodeSharpPngImage(bytes, name, dpi)
+                                                 : SkinUI::DecodePngImage(bytes, name);
+                               });
   ComSession com;                    // 3
   GdiplusSession gdiplus;            // 4
   ClientInfo::Instance().Collect();  // 5

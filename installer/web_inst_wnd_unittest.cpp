@@ -61,9 +61,14 @@ class FirstPaintTest : public WebInstWndTest {
       ~Restore() { host.SetDpiForTesting(96); }
     } restore{Host()};
     RecordingRenderer decoder;
+    // As start-up decodes them: below 192 DPI the 2x images shrunk to the scale.
     ImagePrefetch prefetch(skin::EmbeddedPackage(), CWebInstWnd::FirstPaintImages(dpi),
-                           [&decoder](std::span<const uint8_t> bytes, std::wstring_view name) {
-                             return decoder.DecodeImage(bytes, name);
+                           [&decoder, dpi](std::span<const uint8_t> bytes, std::wstring_view name) {
+                             auto image = decoder.DecodeImage(bytes, name);
+                             const DpiScale scale(dpi);
+                             if (!image || scale.IsIdentity() || dpi >= 192) return image;
+                             return decoder.ShrinkImage(*image, scale.ToDevice(Size{image->Width() / 2,
+                                                                                    image->Height() / 2}));
                            });
     NotingRenderer renderer;
     beforeCreate_ = [&](CWebInstWnd& wnd) {
@@ -83,6 +88,7 @@ class FirstPaintTest : public WebInstWndTest {
 
 TEST_F(FirstPaintTest, At96Dpi) { FirstPaintTakesItsImagesFromThePrefetch(96); }
 TEST_F(FirstPaintTest, At192DpiFromThe2xImages) { FirstPaintTakesItsImagesFromThePrefetch(192); }
+TEST_F(FirstPaintTest, At120DpiFromThe2xImagesShrunkAhead) { FirstPaintTakesItsImagesFromThePrefetch(120); }
 
 TEST_F(WebInstWndTest, NoFittingVariantThenRecheckSucceeds) {
   WriteRequires({Variant("A", "amd", 1)});

@@ -514,26 +514,36 @@ std::shared_ptr<IImage> SkinManager::GetImage(std::wstring_view path) {
 std::shared_ptr<IImage> SkinManager::LoadImage(const std::wstring& file) {
   if (m_scale.IsIdentity()) return DecodeFile(file, false);
   // The 2x version where the skin has one of exactly twice the 1x image's
-  // size, else the 1x image, enlarged when drawn.
+  // size (or the prefetch shrank it to the window's scale already), else the
+  // 1x image, enlarged when drawn.
   const std::wstring sharp = HighResolutionPath(file);
   if (!sharp.empty()) {
-    if (auto image = DecodeFile(sharp, true); image && IsTwiceTheSize(*image, file)) {
-      return AtWindowScale(std::move(image));
+    if (auto image = DecodeFile(sharp, true)) {
+      switch (SharpSize(*image, file)) {
+        case SharpImage::kTwice:
+          return AtWindowScale(std::move(image));
+        case SharpImage::kAtWindowScale:
+          return std::make_shared<ScaledImage>(std::move(image), m_scale);
+        case SharpImage::kWrong:
+          break;
+      }
     }
   }
   auto image = DecodeFile(file, false);
   return image ? std::make_shared<ScaledImage>(std::move(image), DpiScale()) : nullptr;
 }
 
-bool SkinManager::IsTwiceTheSize(const IImage& sharp, const std::wstring& file) {
-  if (sharp.Width() % 2 != 0 || sharp.Height() % 2 != 0) return false;
+SkinManager::SharpImage SkinManager::SharpSize(const IImage& sharp, const std::wstring& file) const {
   const auto bytes = ReadResourceFile(file);
   const auto header = bytes ? ReadImageHeader(*bytes) : std::nullopt;
+  const Size size{sharp.Width(), sharp.Height()};
   // Without a 1x image to compare with, an even size will do.
-  if (!header) return true;
-  if (header->width * 2 == sharp.Width() && header->height * 2 == sharp.Height()) return true;
+  if (!header) return size.cx % 2 == 0 && size.cy % 2 == 0 ? SharpImage::kTwice : SharpImage::kWrong;
+  const Size plain{header->width, header->height};
+  if (size == Size{plain.cx * 2, plain.cy * 2}) return SharpImage::kTwice;
+  if (size == m_scale.ToDevice(plain)) return SharpImage::kAtWindowScale;
   PLOG_WARNING << "2x image " << sharp.Name() << " is not twice the size of " << file << ": not used";
-  return false;
+  return SharpImage::kWrong;
 }
 
 std::shared_ptr<IImage> SkinManager::AtWindowScale(std::shared_ptr<IImage> sharp) {
@@ -579,7 +589,8 @@ std::vector<AnimationFrame> SkinManager::GetAnimation(std::wstring_view path) {
   if (const std::wstring sharp = HighResolutionPath(file); !sharp.empty()) {
     std::vector<AnimationFrame> frames = decode(sharp);
     // The frames of an animation all have its size.
-    const bool whole = !frames.empty() && frames.front().image && IsTwiceTheSize(*frames.front().image, file) &&
+    const bool whole = !frames.empty() && frames.front().image &&
+                       SharpSize(*frames.front().image, file) == SharpImage::kTwice &&
                        std::all_of(frames.begin(), frames.end(), [](const AnimationFrame& f) { return f.image; });
     if (whole) {
       for (AnimationFrame& frame : frames) frame.image = AtWindowScale(std::move(frame.image));

@@ -278,7 +278,10 @@ class SkinManager {
   // A 2x image for this window: below 200 % shrunk once to the window's
   // scale, so that every draw of it is a copy; at 200 % and above as it is.
   std::shared_ptr<IImage> AtWindowScale(std::shared_ptr<IImage> sharp);
-  static bool IsTwiceTheSize(const IImage& sharp, const std::wstring& file);
+  // What a 2x image is beside its 1x image `file`: twice its size, already
+  // shrunk to the window's scale (by the prefetch), or neither.
+  enum class SharpImage { kTwice, kAtWindowScale, kWrong };
+  SharpImage SharpSize(const IImage& sharp, const std::wstring& file) const;
   bool OnDpiChanged(WParam wParam, LParam lParam);
   void NotifyDpiChanged(CControlUI* control);
   // The tree, then the focus ring over it.

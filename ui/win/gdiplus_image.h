@@ -46,6 +46,12 @@ class GdiplusImage final : public IImage {
 // that are not a decodable PNG.
 std::shared_ptr<GdiplusImage> DecodePngImage(std::span<const uint8_t> bytes, std::wstring_view name);
 
+// A 2x PNG decoded for a window at `dpi`, ahead of need (ui/core/image_prefetch.h):
+// below 192 DPI shrunk to that scale, as the window would shrink it on first
+// use (SkinManager takes either). Any thread, as DecodePngImage.
+std::shared_ptr<GdiplusImage> DecodeSharpPngImage(std::span<const uint8_t> bytes, std::wstring_view name,
+                                                  uint32_t dpi);
+
 // PNG, GIF (its first frame), JPEG or BMP bytes; null, with a logged reason,
 // when GDI+ cannot decode them.
 std::shared_ptr<GdiplusImage> DecodeGdiplusImage(std::span<const uint8_t> bytes, std::wstring_view name);

@@ -6,7 +6,9 @@
 #include <fmt/xchar.h>
 
 #include "common/log/log.h"
+#include "ui/base/dpi_scale.h"
 #include "ui/platform/png_decode.h"
+#include "ui/platform/resample.h"
 #include "ui/win/gdiplus_include.h"
 
 #include <shlwapi.h>
@@ -106,6 +108,17 @@ std::shared_ptr<GdiplusImage> DecodePngImage(std::span<const uint8_t> bytes, std
   auto png = DecodePng(bytes);
   if (!png) return nullptr;
   return GdiplusImage::FromPixels(std::move(png->pixels), png->width, png->height, std::wstring(name));
+}
+
+std::shared_ptr<GdiplusImage> DecodeSharpPngImage(std::span<const uint8_t> bytes, std::wstring_view name,
+                                                  uint32_t dpi) {
+  auto image = DecodePngImage(bytes, name);
+  const DpiScale scale(dpi);
+  if (!image || scale.Dpi() >= 2 * DpiScale::kDefaultDpi || image->Width() % 2 || image->Height() % 2) return image;
+  const Size size = scale.ToDevice(Size{image->Width() / 2, image->Height() / 2});
+  std::vector<uint32_t> pixels = ShrinkPremultiplied(image->Pixels(), {image->Width(), image->Height()}, size);
+  if (pixels.empty()) return image;
+  return GdiplusImage::FromPixels(std::move(pixels), size.cx, size.cy, image->Name());
 }
 
 std::shared_ptr<GdiplusImage> DecodeGdiplusImage(std::span<const uint8_t> bytes, std::wstring_view name) {
