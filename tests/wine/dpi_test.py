@@ -50,7 +50,7 @@ class ScreenDpi:
         return q.centre([self.edge(v) for v in rect])
 
 
-def box(inst, screen):
+def box(screen):
     """The message box: visible, untitled, 333 x 203 scaled."""
     size = f"{screen.edge(333)}x{screen.edge(203)}"
     for w in q.xdotool("search", "--onlyvisible", "--name", "").split():
@@ -93,7 +93,7 @@ def scenario_sizes_clicks_and_exit_question():
                     continue
                 close = screen.centre(j.layout("tab_main=2", "+vl_custom_install", size="819,698")["btn_close"]["rect"])
                 check(f"{tag}: the exit question opens at its scaled size",
-                      j.click_until(inst, close, lambda: box(inst, screen), 10))
+                      j.click_until(inst, close, lambda: box(screen), 10))
                 time.sleep(0.5)
                 buttons = q.layout("xml\\msgbox.xml", "+lbl_caption", "+lbl_text", "+btn0", "+btn1")
                 width, height = inst.size()
