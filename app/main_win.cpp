@@ -17,6 +17,7 @@
 #include "ui/core/image_prefetch.h"
 #include "ui/skin_ui.h"
 #include "ui/win/gdiplus_image.h"
+#include "ui/win/win_host.h"
 #include "ui/win/win_host_scope.h"
 
 namespace {
@@ -52,22 +53,13 @@ class ComSession {
   HRESULT hr_;
 };
 
-// The primary screen's DPI, which the window most likely opens at (the
-// program is DPI aware, so this is the real one).
-uint32_t ScreenDpi() {
-  HDC screen = GetDC(nullptr);
-  if (!screen) return 96;
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-  ReleaseDC(nullptr, screen);
-  return dpi > 0 ? static_cast<uint32_t>(dpi) : 96;
-}
-
 // Steps 3 to 13, each owner released in reverse order of creation.
 int RunInstaller(HINSTANCE instance) {
   // The first page's images decode on a thread of their own while COM waits
   // for the desktop and the window is made; the first paint takes them ready.
-  // Above 96 DPI they are the 2x images, shrunk here to the screen's scale.
-  const uint32_t dpi = ScreenDpi();
+  // Above 96 DPI they are the 2x images, shrunk here to the scale of the
+  // screen the window most likely opens on.
+  const uint32_t dpi = SkinUI::ScreenDpi();
   SkinUI::ImagePrefetch images(skin::EmbeddedPackage(), CWebInstWnd::FirstPaintImages(dpi),
                                [dpi](std::span<const uint8_t> bytes, std::wstring_view name) {
                                  return dpi > 96 ? SkinUI::DecodeSharpPngImage(bytes, name, dpi)

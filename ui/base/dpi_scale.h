@@ -20,8 +20,6 @@ class DpiScale {
 
   uint32_t Dpi() const { return m_dpi; }
   bool IsIdentity() const { return m_dpi == kDefaultDpi; }
-  // DPI / 96.
-  double Factor() const { return m_dpi / static_cast<double>(kDefaultDpi); }
 
   // The device coordinate of a tree coordinate: v × DPI / 96, halves rounded
   // up. Monotonic, so edges keep their order.

@@ -66,7 +66,7 @@ IRenderer* SkinManager::GetRenderer() const {
 void SkinManager::SetDpi(uint32_t dpi) {
   const DpiScale scale(dpi);
   IRenderer* device = GetDeviceRenderer();
-  if (scale == m_scale && (m_pScaled ? &m_pScaled->Device() == device : true)) return;
+  if (scale == m_scale && (!m_pScaled || &m_pScaled->Device() == device)) return;
   m_scale = scale;
   m_pScaled.reset();
   if (!scale.IsIdentity() && device) m_pScaled = std::make_unique<ScaledRenderer>(*device, scale);

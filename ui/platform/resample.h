@@ -3,8 +3,8 @@
 // premultiplied) with an area filter: each new pixel is the average of the
 // source area it covers, partly covered pixels weighted by their share. On
 // premultiplied pixels the average is also right at translucent edges. A
-// skin's 2x images are shrunk so once per DPI between 100 % and 200 %, so
-// every later draw is a copy.
+// skin's 2x images are shrunk this way once for a window between 100 % and
+// 200 %, so that every later draw of them is a copy.
 #include <cstdint>
 #include <span>
 #include <vector>

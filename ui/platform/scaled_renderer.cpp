@@ -3,6 +3,7 @@
 #include <algorithm>
 
 namespace SkinUI {
+
 void ScaledCanvas::DrawImage(const IImage& image, const ImageDraw& draw) {
   const auto* scaled = RendererCast<ScaledImage>(image);
   const IImage& device = scaled ? scaled->Device() : image;

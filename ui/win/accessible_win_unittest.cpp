@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "skin/embedded_skin.h"
 #include "ui/control/control.h"
 #include "ui/core/window_impl_base.h"
 #include "ui/package/resource_package.h"
@@ -65,11 +64,7 @@ std::wstring Name(IAccessible* object, LONG id) {
 
 class AccessibleWinTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    testing::EnsureGdiplus();
-    const auto package = skin::EmbeddedPackage();
-    ASSERT_TRUE(RegisterResourcePackage({package.data(), package.size()}));
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(testing::UseShippedSkin()); }
   void SetUp() override {
     wnd_.SetHost(&host_);
     ASSERT_NE(wnd_.Create(nullptr, L"继续", kWsPopup | kWsVisible, 0, {200, 150, 533, 353}), nullptr);

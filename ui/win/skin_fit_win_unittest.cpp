@@ -14,7 +14,6 @@
 #include <fmt/xchar.h>
 
 #include "common/base/utf.h"
-#include "skin/embedded_skin.h"
 #include "ui/control/button.h"
 #include "ui/control/container.h"
 #include "ui/control/label.h"
@@ -61,11 +60,7 @@ std::wstring WithoutTags(std::wstring text) {
 
 class SkinFitTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    testing::EnsureGdiplus();
-    const auto package = skin::EmbeddedPackage();
-    ASSERT_TRUE(RegisterResourcePackage({package.data(), package.size()}));
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(testing::UseShippedSkin()); }
   static void TearDownTestSuite() { ReleaseResourcePackage(); }
 
   // Opens `file` in `language`; the window stays open for the checks.

@@ -31,5 +31,8 @@ namespace SkinUI::testing {
 
 // Starts GDI+ once for the whole test program; it stays up until exit.
 void EnsureGdiplus();
+// GDI+ and the skin package the program carries, registered as the resource
+// package; false when the package could not be registered.
+bool UseShippedSkin();
 
 }  // namespace SkinUI::testing

@@ -34,6 +34,10 @@ class OleaccLibrary;
 struct WinWindowData;
 struct WinHostAccess;
 
+// The primary screen's DPI (the system DPI): the real one in a DPI-aware
+// program, 96 in one the system scales. Any thread.
+uint32_t ScreenDpi();
+
 class WinHost final : public IWindowHost {
  public:
   // `instance` is the module (HINSTANCE) the window classes are registered

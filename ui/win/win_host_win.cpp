@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/log/log.h"
+#include "ui/base/dpi_scale.h"
 #include "ui/platform/dirty_rects.h"
 #include "ui/platform/frame_patch.h"
 #include "ui/platform/shown_frame.h"
@@ -424,10 +425,15 @@ uint32_t WinHost::GetDpi(WindowHandle hwnd) const {
   if (getDpiForWindow && hwnd) {
     if (const UINT dpi = getDpiForWindow(H(hwnd))) return dpi;
   }
+  return ScreenDpi();
+}
+
+uint32_t ScreenDpi() {
   HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
-  if (screen) ReleaseDC(nullptr, screen);
-  return dpi > 0 ? static_cast<uint32_t>(dpi) : 96;
+  if (!screen) return DpiScale::kDefaultDpi;
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<uint32_t>(dpi) : DpiScale::kDefaultDpi;
 }
 
 void WinHost::SetRoundRegion(WindowHandle hwnd, Size ellipse) {
