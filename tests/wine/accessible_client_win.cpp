@@ -7,9 +7,14 @@
 //                 "child ID ROLE STATE NAME\tVALUE\tACTION" (role and state in hex)
 //   do ID         accDoDefaultAction on child ID: "do ID HRESULT"
 //   select ID     accSelect(SELFLAG_TAKEFOCUS) on child ID: "select ID HRESULT"
+//   where ID      accLocation of child ID: "where ID HRESULT LEFT TOP WIDTH HEIGHT"
+//                 (screen pixels)
+//   hit X Y       accHitTest at screen point X,Y: "hit X Y HRESULT CHILD" (0:
+//                 the client area itself, -1: none)
 //   gone          waits (up to 20 s) for the current window to go, then asks
 //                 the object it still holds: "gone COUNT_HRESULT NAME_HRESULT"
-// Exit code 0, or 2 when a window or its object could not be had.
+// Exit code 0, or 2 when a window or its object could not be had. Per-monitor
+// DPI aware, as readers are: it sees screen pixels as they are.
 #include <windows.h>
 #include <oleacc.h>
 
@@ -86,6 +91,11 @@ bool WaitFor(Done done) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  using SetAwarenessFn = BOOL(WINAPI*)(HANDLE);
+  if (const auto setAwareness = reinterpret_cast<SetAwarenessFn>(reinterpret_cast<void*>(
+          GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext")))) {
+    setAwareness(reinterpret_cast<HANDLE>(static_cast<intptr_t>(-4)));  // per monitor, v2
+  }
   if (FAILED(CoInitialize(nullptr))) return 2;
   HWND hwnd = nullptr;
   IAccessible* object = nullptr;
@@ -117,6 +127,21 @@ int wmain(int argc, wchar_t** argv) {
       const long id = _wtol(argv[++i]);
       std::printf("select %ld %lx\n", id,
                   static_cast<unsigned long>(object->accSelect(SELFLAG_TAKEFOCUS, Child(id))));
+      std::fflush(stdout);
+    } else if (command == L"where" && object && i + 1 < argc) {
+      const long id = _wtol(argv[++i]);
+      long left = 0, top = 0, width = 0, height = 0;
+      const HRESULT hr = object->accLocation(&left, &top, &width, &height, Child(id));
+      std::printf("where %ld %lx %ld %ld %ld %ld\n", id, static_cast<unsigned long>(hr), left, top, width, height);
+      std::fflush(stdout);
+    } else if (command == L"hit" && object && i + 2 < argc) {
+      const long x = _wtol(argv[++i]), y = _wtol(argv[++i]);
+      VARIANT at;
+      VariantInit(&at);
+      const HRESULT hr = object->accHitTest(x, y, &at);
+      const long child = hr == S_OK && V_VT(&at) == VT_I4 ? V_I4(&at) : -1;
+      VariantClear(&at);
+      std::printf("hit %ld %ld %lx %ld\n", x, y, static_cast<unsigned long>(hr), child);
       std::fflush(stdout);
     } else if (command == L"gone" && object) {
       const bool gone = WaitFor([&] { return !IsWindow(hwnd); });

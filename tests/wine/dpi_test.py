@@ -3,12 +3,15 @@
 prefix's LogPixels at 120, 144 and 192 DPI, put back afterwards): the window
 is the skin's size scaled, the custom panel grows it to the scaled 698, real
 clicks at scaled positions work the same controls and the exit question, and
-at 200 % the whole journey runs to the launch. Saves screenshots of the
+at 200 % the whole journey runs to the launch. At 150 % a screen reader finds
+the controls where they are on screen, and the keyboard alone reaches the
+options page with the focus ring drawn at the scale. Saves screenshots of the
 version, options, progress and launch pages at 192 DPI (dpi192_*.png), and
 of the options page at each scale, to look at beside the 96-DPI ones of the
 journey test. The screen must hold the window at 200 % (2560 x 1600).
 
-usage: dpi_test.py EXE DEVSERVER LAYOUTDUMP SKIN_ZIP SCREENSHOT_DIR CATALOG
+usage: dpi_test.py EXE DEVSERVER LAYOUTDUMP SKIN_ZIP SCREENSHOT_DIR CATALOG CLIENT
+CLIENT is tests/wine/accessible_client_win.cpp's program.
 """
 import os
 import subprocess
@@ -20,6 +23,7 @@ import journey_test as j  # noqa: E402  (takes the same arguments)
 import qira_wine as q  # noqa: E402
 
 check = q.check
+CLIENT = sys.argv[7]
 DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
 
 
@@ -109,6 +113,46 @@ def scenario_sizes_clicks_and_exit_question():
                 catalogue.close()
 
 
+def reader(*commands):
+    """The screen reader client's output lines for `commands` on the installer."""
+    run = subprocess.run([os.path.join(q.ROOT, "scripts", "wine-run.sh"), CLIENT, "window", "QIRAWebInstWndCls",
+                          *commands], capture_output=True, timeout=120)
+    return run.stdout.decode("utf-8", errors="replace").splitlines()
+
+
+def scenario_reader_and_keyboard_at_150_percent():
+    """144 DPI: accLocation and accHitTest in screen pixels; Tab to
+    确认，下一步 shows the focus ring, Space opens the options page."""
+    with ScreenDpi(144) as screen:
+        catalogue = j.Catalogue("pro")
+        inst = q.Installer()
+        try:
+            if not check("reader: the check passes", inst.wait_log("check result 6", seconds=60), inst.log()[-600:]):
+                return
+            time.sleep(1.0)
+            ids = [line.split(" ", 5)[1] for line in reader("tree")
+                   if line.startswith("child ") and line.split(" ", 4)[4].startswith("确认，下一步")]
+            if not check("reader: 确认，下一步 is in the tree", len(ids) == 1, ids):
+                return
+            inst.locate()
+            rect = [screen.edge(v) for v in j.layout("tab_main=1")["btn_go_step1"]["rect"]]
+            want = [inst.x + rect[0], inst.y + rect[1], rect[2] - rect[0], rect[3] - rect[1]]
+            centre = (inst.x + (rect[0] + rect[2]) // 2, inst.y + (rect[1] + rect[3]) // 2)
+            lines = reader("where", ids[0], "hit", str(centre[0]), str(centre[1]))
+            where = [int(v) for v in lines[0].split()[3:]] if lines and lines[0].startswith("where") else None
+            check("reader: its place is the scaled one on screen", where == want, (where, want))
+            hit = lines[1].split() if len(lines) > 1 else []
+            check("reader: a hit test at its scaled centre finds it", hit[-1:] == [ids[0]], lines)
+            j.keys(inst, "Tab", "Tab", "Tab", "Tab")  # minimise, close, the variant, 确认，下一步
+            q.screenshot("dpi144_focus.png")
+            j.keys(inst, "space")
+            check("keyboard: Space on 确认，下一步 opens the options page",
+                  q.wait_for(lambda: "install path " in inst.log(), 10), inst.log()[-600:])
+        finally:
+            inst.cleanup()
+            catalogue.close()
+
+
 def scenario_journey_at_200_percent():
     """192 DPI: the journey to the launch, with screenshots of each page."""
     with ScreenDpi(192) as screen:
@@ -144,4 +188,5 @@ def scenario_journey_at_200_percent():
 
 
 if __name__ == "__main__":
-    q.run_scenarios(scenario_sizes_clicks_and_exit_question, scenario_journey_at_200_percent)
+    q.run_scenarios(scenario_sizes_clicks_and_exit_question, scenario_reader_and_keyboard_at_150_percent,
+                    scenario_journey_at_200_percent)
