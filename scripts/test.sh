@@ -73,7 +73,10 @@ export DISPLAY=$display
 # Wine's own background processes (services.exe, winedevice.exe) start with
 # the first Windows program and live on; started here, with their output on
 # /dev/null, they do not hold the pipes through which CTest reads each test.
-(. scripts/wine-env.sh; wineserver -p; wine cmd /c exit </dev/null >/dev/null 2>&1)
+# Every test uses this tree's prefix, whatever WINEPREFIX the caller had: the
+# tests read the prefix's drives through it.
+. scripts/wine-env.sh
+(wineserver -p; wine cmd /c exit </dev/null >/dev/null 2>&1)
 run_ctest win32 --preset win32
 
 if [ -x scripts/run-fuzzers.sh ]; then
